@@ -1,0 +1,89 @@
+#pragma once
+// The game window in memory: what the core's tests, the property test and
+// the benchmarks play against. It starts as the real window's layout does.
+
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "window.h"
+
+namespace vintobolt::testing {
+
+struct MemorySelector {
+    std::string text;
+    std::vector<std::string> items;
+};
+
+class MemoryWindow : public GameWindow {
+public:
+    // The layout's initial state, before the new game initialisation.
+    std::string log;
+    std::string caption = "мастерская";
+    MemorySelector sub{"предмет", {}};
+    MemorySelector action{"действие", {}};
+    MemorySelector placeSel{"место", {}};
+    Picture picture = Picture::imgSky;
+    bool pictureShown = false;
+    bool goEnabled = true;
+    bool executeEnabled = true;
+    int logFocused = 0;  // how many times the log was given the focus
+
+    MemorySelector& selector(Selector which) {
+        switch (which) {
+        case Selector::cmbSub: return sub;
+        case Selector::cmbGo: return action;
+        case Selector::cmbPlace: return placeSel;
+        }
+        return sub;
+    }
+    const MemorySelector& selector(Selector which) const {
+        return const_cast<MemoryWindow*>(this)->selector(which);
+    }
+
+    std::string placeCaption() const override { return caption; }
+    std::string selectorText(Selector which) const override { return selector(which).text; }
+    void appendLog(std::string_view text) override { log += text; }
+    void setLog(std::string_view text) override { log = text; }
+    void showPicture(Picture holder) override {
+        picture = holder;
+        pictureShown = true;
+    }
+    void setPlaceCaption(std::string_view key) override { caption = key; }
+    void refillSelector(Selector which, std::string_view placeholder,
+                        std::span<const std::string_view> items) override {
+        MemorySelector& s = selector(which);
+        s.items.assign(items.begin(), items.end());
+        s.text = placeholder;
+    }
+    void setGoEnabled(bool enabled) override { goEnabled = enabled; }
+    void disableExecute() override { executeEnabled = false; }
+    void focusLog() override { ++logFocused; }
+};
+
+// A loaded game window with its game, and the player's hands on it.
+struct Session {
+    MemoryWindow window;
+    Game game{window};
+
+    Session() { game.newGame(); }
+
+    // Picks or types the two texts and presses Execute, if it can be pressed.
+    // Returns what the press appended to the log.
+    std::string execute(std::string_view object, std::string_view action) {
+        window.sub.text = object;
+        window.action.text = action;
+        const size_t before = window.log.size();
+        if (window.executeEnabled) game.execute();
+        return window.log.substr(before);
+    }
+    // Types or picks a place and presses Go, if it can be pressed.
+    std::string go(std::string_view key) {
+        window.placeSel.text = key;
+        const size_t before = window.log.size();
+        if (window.goEnabled) game.go();
+        return window.log.substr(before);
+    }
+};
+
+}  // namespace vintobolt::testing

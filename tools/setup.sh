@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Shared by ./play.sh and ./test.sh: installs what is missing (as root, with
+# apt-get; otherwise prints the line to run) and configures the build.
+# Usage: tools/setup.sh <build-dir> [extra cmake arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
+# fonts the windows ask for, and the X server and window manager for the
+# window tests.
+packages=(
+    g++ cmake make pkg-config
+    libgtest-dev
+    qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+    fonts-dejavu-core fonts-liberation2
+    xvfb xauth openbox x11-utils xdotool imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -q
+        apt-get install -y -q --no-install-recommends "${missing[@]}"
+    else
+        echo "Missing packages. Run as root:" >&2
+        echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+build=$1
+shift
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
