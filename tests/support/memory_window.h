@@ -13,6 +13,7 @@ namespace vintobolt::testing {
 struct MemorySelector {
     std::string text;
     std::vector<std::string> items;
+    bool operator==(const MemorySelector&) const = default;
 };
 
 class MemoryWindow : public GameWindow {
@@ -28,6 +29,18 @@ public:
     bool goEnabled = true;
     bool executeEnabled = true;
     int logFocused = 0;  // how many times the log was given the focus
+
+    // Everything a command can change, for "this changed nothing" checks.
+    struct State {
+        std::string log, caption;
+        MemorySelector sub, action, place;
+        Picture picture;
+        bool goEnabled, executeEnabled;
+        bool operator==(const State&) const = default;
+    };
+    State state() const {
+        return {log, caption, sub, action, placeSel, picture, goEnabled, executeEnabled};
+    }
 
     MemorySelector& selector(Selector which) {
         switch (which) {
