@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Builds the game and runs every test. Exits non-zero on any failure.
+# Builds the game and runs every test, then builds the tests again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup.sh build
+tools/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVINTOBOLT_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j "$jobs"
+export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Shared by ./play.sh and ./test.sh: installs what is missing (as root, with
-# apt-get; otherwise prints the line to run) and configures the build.
-# Usage: tools/setup.sh <build-dir> [extra cmake arguments...]
+# apt-get; otherwise prints the line to run and fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +32,3 @@ if ((${#missing[@]})); then
     fi
 fi
 
-build=$1
-shift
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
