@@ -1,11 +1,38 @@
+// The Tunnel, the last place: walking it wins with the bun eaten and loses
+// without it. Objects are tested room, tunnel; within each, examine, go.
+
 #include "places.h"
 
 #include "../game.h"
 
 namespace vintobolt {
 
+namespace {
+
+// The last test of the whole lookup. The victory leaves Execute enabled, so
+// walking again tells the story again.
+void walkTunnel(Game& g) {
+    if (g.flags.bunEaten) {
+        g.victory();
+        return;
+    }
+    g.say({"Кузя собрался с силами и двинулся в туннель. Минут через пятнадцать его "
+           "свалили голодные судороги. Не стоило ему отказываться от той мясной "
+           "булки..."});
+    g.gameOver();
+}
+
+}  // namespace
+
 const Rules& tunnelRules() {
     static const Rules rules = {
+        {"комната", "осмотреть", {"Комната выглядит не очень-то и приятно... Тут как-то "
+                                  "холодно, не уютно..."}},
+        {"комната", "идти", {"Кузя и так в комнате."}},
+
+        {"туннель", "осмотреть", {"Туннель непроглядный, хотя в конце его светлая "
+                                  "точка..."}},
+        {"туннель", "идти", walkTunnel},
     };
     return rules;
 }
