@@ -1,3 +1,59 @@
+// Every place answers every pair its lists offer, and its rules name only
+// words of those lists.
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "memory_window.h"
+
+namespace vintobolt {
+namespace {
+
+using testing::Session;
+
+const std::string kEntryStart = "\r\n-------------------\r\n";
+
+bool offers(const Lines& list, Text word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// A fresh game standing in the place, as the player would find it.
+void enter(Session& s, const Place& p) {
+    if (p.room == Room::Cellar || p.room == Room::Tunnel)
+        s.game.enterHiddenPlace(p.room);
+    else
+        s.go(p.key);
+    ASSERT_EQ(s.window.caption, p.key);
+}
+
+TEST(Rooms, EveryOfferedPairAnswersInAFreshGame) {
+    for (const Place& p : places()) {
+        for (Text object : p.objects) {
+            for (Text action : p.actions) {
+                SCOPED_TRACE(std::string(p.key) + ": " + std::string(object) + " / " +
+                             std::string(action));
+                Session s;
+                enter(s, p);
+                const std::string appended = s.execute(object, action);
+                EXPECT_EQ(appended.substr(0, kEntryStart.size()), kEntryStart);
+            }
+        }
+    }
+}
+
+// A row whose words the lists do not offer could never be picked: a typo.
+TEST(Rooms, RulesNameOnlyListedWords) {
+    for (const Place& p : places()) {
+        for (const Rule& rule : p.rules()) {
+            SCOPED_TRACE(std::string(p.key) + ": " + std::string(rule.object) + " / " +
+                         std::string(rule.action));
+            EXPECT_TRUE(offers(p.objects, rule.object));
+            EXPECT_TRUE(offers(p.actions, rule.action));
+            EXPECT_TRUE(rule.run || !rule.reply.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vintobolt

@@ -1,3 +1,153 @@
+// The Torture chamber: the red lever's ending, the press tried once, the
+// robot's talk, and the fixed replies.
+
 #include <gtest/gtest.h>
 
+#include "log.h"
 #include "memory_window.h"
+
+namespace vintobolt {
+namespace {
+
+using testing::Session;
+
+const std::string kEntryStart = "\r\n-------------------\r\n";
+
+std::string entry(Text line) { return logEntry({line}); }
+
+// The lines of a single entry, or nothing if the text is not exactly one entry.
+std::vector<std::string> entryLines(const std::string& appended) {
+    if (appended.substr(0, kEntryStart.size()) != kEntryStart) return {};
+    const std::string message = appended.substr(kEntryStart.size());
+    if (message.find(kEntryStart) != std::string::npos) return {};
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = message.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(message.substr(from, at - from));
+    lines.push_back(message.substr(from));
+    return lines;
+}
+
+// What the losing ending appends, taken from a game of its own.
+std::string lossBlock() {
+    Session other;
+    const size_t before = other.window.log.size();
+    other.game.gameOver();
+    return other.window.log.substr(before);
+}
+
+struct TortureChamber : ::testing::Test {
+    Session s;
+    void SetUp() override { s.go("камера пыток"); }
+};
+
+TEST_F(TortureChamber, FixedRepliesAreExact) {
+    struct Case { const char* object; const char* action; const char* reply; };
+    const Case cases[] = {
+        {"комната", "включить", "Странные какие-то желания у тебя..."},
+        {"комната", "нажать", "Тебя в детстве не роняли?"},
+        {"комната", "поговорить", "Ты со своей комнатой тоже разговариваешь?"},
+        {"красный рычаг", "включить", "Может всё-таки нажать, а не включить?"},
+        {"красный рычаг", "поговорить", "Поговорить с рычагом весьма проблематично, доже если он красный."},
+        {"пресс", "осмотреть", "Этот пресс раздавит, как кажется, всё, что угодно, даже кузиного робота!"},
+        {"пресс", "включить", "По некоторым обстоятельсятвам это трудновыполнимо"},
+        {"пресс", "поговорить", "Пресс, как ты уже заметил, не умеет разговаривать"},
+        {"робот", "испытать", "После его сборки ты уже испытал его, ещё раз это делать ни к чему."},
+        {"робот", "включить", "Робот и так включен."},
+        {"робот", "нажать", "Ага, нажмёшь на него!"},
+        {"циркулярка", "включить", "Сейчас нет такой необходимости."},
+        {"циркулярка", "нажать", "Да до неё даже докоснуться-то страшно!"},
+        {"циркулярка", "поговорить", "Кузя долго разговаривал с пилой... Робот его обсмеял..."},
+        {"череп", "испытать", "Испытай-ка свой череп!"},
+        {"череп", "включить", "Ты бы лучше мозги включил!"},
+        {"череп", "нажать", "Если Кузя приблизится к черепу даже на полметра, то там станет на череп больше..."},
+        {"череп", "поговорить", "Говорить надо было с живым обладателем сего предмета!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " / " + c.action);
+        EXPECT_EQ(s.execute(c.object, c.action), entry(c.reply));
+    }
+}
+
+// Everything but pressing the red lever answers with one entry and leaves
+// the game going; only the press changes a flag.
+TEST_F(TortureChamber, NothingButThePressOfTheRedLeverEndsTheGame) {
+    const Place& chamber = place(Room::TortureChamber);
+    for (Text object : chamber.objects) {
+        for (Text action : chamber.actions) {
+            if (object == "красный рычаг" && action == "нажать") continue;
+            SCOPED_TRACE(std::string(object) + " / " + std::string(action));
+            const std::vector<std::string> lines = entryLines(s.execute(object, action));
+            const size_t expected = object == "робот" && action == "поговорить" ? 11 : 1;
+            EXPECT_EQ(lines.size(), expected);
+            EXPECT_TRUE(s.window.executeEnabled);
+            EXPECT_TRUE(s.window.goEnabled);
+            EXPECT_EQ(s.window.picture, Picture::imgTorment);
+        }
+    }
+    GameFlags tested;
+    tested.pressTested = true;
+    EXPECT_EQ(s.game.flags, tested);
+}
+
+TEST_F(TortureChamber, PressIsTriedOncePerGame) {
+    const std::string sworn = entry("Кузя зарёкся заниматься тут с прессом...");
+    const std::string first = s.execute("пресс", "испытать");
+    EXPECT_EQ(entryLines(first).size(), 1u);
+    EXPECT_NE(first, sworn);
+    EXPECT_TRUE(s.game.flags.pressTested);
+    EXPECT_EQ(s.execute("пресс", "испытать"), sworn);
+    EXPECT_EQ(s.execute("пресс", "испытать"), sworn);
+
+    s.game.newGame();
+    s.go("камера пыток");
+    EXPECT_EQ(s.execute("пресс", "испытать"), first);
+}
+
+TEST_F(TortureChamber, RobotWarnsAgainstTheRedLeverUntilCutShort) {
+    const std::string talk = s.execute("робот", "поговорить");
+    const std::vector<std::string> lines = entryLines(talk);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], "- Эй, жестянка! Зачем нужен красный рычаг?");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.substr(0, 2), "- ") << line;
+        EXPECT_GT(line.size(), 2u) << line;
+    }
+    // Line 8: the warning, broken off in the middle of a word.
+    const std::string& warning = lines[7];
+    EXPECT_NE(warning.find("красный рычаг"), std::string::npos) << warning;
+    EXPECT_EQ(std::string(".!?,;: ").find(warning.back()), std::string::npos) << warning;
+    EXPECT_EQ(s.execute("робот", "поговорить"), talk);
+    EXPECT_EQ(s.game.flags, GameFlags{});
+}
+
+// The same two-line entry and the losing ending, however far the game has gone.
+TEST(TortureChamberRedLever, EndsAFreshAndAnAdvancedGameAlike) {
+    Session fresh;
+    fresh.go("камера пыток");
+    const std::string appended = fresh.execute("красный рычаг", "нажать");
+
+    const std::string loss = lossBlock();
+    ASSERT_GT(appended.size(), loss.size());
+    EXPECT_EQ(appended.substr(appended.size() - loss.size()), loss);
+    EXPECT_EQ(entryLines(appended.substr(0, appended.size() - loss.size())).size(), 2u);
+
+    Session advanced;
+    GameFlags all{true, true, true, true, true, true, true, true, true, true, true, true, true, true};
+    advanced.game.flags = all;
+    advanced.go("камера пыток");
+    advanced.execute("робот", "поговорить");
+    EXPECT_EQ(advanced.execute("красный рычаг", "нажать"), appended);
+    EXPECT_EQ(advanced.game.flags, all);
+
+    for (Session* s : {&fresh, &advanced}) {
+        EXPECT_FALSE(s->window.executeEnabled);
+        EXPECT_FALSE(s->window.goEnabled);
+        EXPECT_EQ(s->window.picture, Picture::imgSky);
+        EXPECT_EQ(s->window.caption, "камера пыток");
+    }
+    EXPECT_EQ(fresh.game.flags, GameFlags{});
+}
+
+}  // namespace
+}  // namespace vintobolt

@@ -1,3 +1,177 @@
+// Whole games, played as the player plays them: picking from the lists the
+// window offers and pressing Execute and Go, nothing else.
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "memory_window.h"
+
+namespace vintobolt {
+namespace {
+
+using testing::Session;
+
+const std::string kEntryStart = "\r\n-------------------\r\n";
+const std::string kVictoryBanner = "\r\n\r\n-------------------[!игра пройдена!]-------------------\r\n";
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// What an ending appends, taken from a game of its own.
+std::string endingBlock(void (Game::*ending)()) {
+    Session other;
+    const size_t before = other.window.log.size();
+    (other.game.*ending)();
+    return other.window.log.substr(before);
+}
+
+bool listed(const std::vector<std::string>& items, std::string_view word) {
+    return std::find(items.begin(), items.end(), word) != items.end();
+}
+
+// The player's hands: only what the lists offer, only with the buttons.
+struct Player {
+    Session s;
+
+    std::string go(std::string_view key) {
+        EXPECT_TRUE(listed(s.window.placeSel.items, key)) << key;
+        EXPECT_TRUE(s.window.goEnabled) << key;
+        return s.go(key);
+    }
+    std::string pick(std::string_view object, std::string_view action) {
+        EXPECT_TRUE(listed(s.window.sub.items, object)) << object;
+        EXPECT_TRUE(listed(s.window.action.items, action)) << action;
+        EXPECT_TRUE(s.window.executeEnabled) << object << " / " << action;
+        return s.execute(object, action);
+    }
+
+    // The way to the Workshop's remote, with the wine and the bun each left
+    // out on request.
+    void prepare(bool drinkWine, bool eatBun) {
+        go("гостиная");
+        pick("заяц с барабаном", "включить");
+        EXPECT_TRUE(s.game.flags.soapFound);
+
+        go("библиотека");
+        pick("сундук", "открыть");
+        EXPECT_TRUE(s.game.flags.chestOpened);
+
+        go("баня");
+        pick("рычаг", "нажать");
+        EXPECT_TRUE(s.game.flags.poolFull);
+        pick("бассейн", "помыться");
+        EXPECT_TRUE(s.game.flags.washed);
+        EXPECT_FALSE(s.window.goEnabled);
+        pick("одежда", "постирать");
+        EXPECT_TRUE(s.game.flags.clothesWashed);
+        EXPECT_FALSE(s.window.goEnabled);
+        pick("вентилятор", "включить");
+        EXPECT_TRUE(s.game.flags.clothesDried);
+        EXPECT_TRUE(s.window.goEnabled);
+
+        go("винный погреб");
+        pick("бочка", "открыть");
+        EXPECT_TRUE(s.game.flags.tapOpen);
+
+        go("кухня");
+        pick("рычаг", "нажать");
+        EXPECT_TRUE(s.game.flags.barrelFilled);
+        if (drinkWine) {
+            pick("вино", "попить");
+            EXPECT_TRUE(s.game.flags.wineDrunk);
+        }
+        if (eatBun) {
+            pick("булка", "съесть");
+            EXPECT_TRUE(s.game.flags.bunEaten);
+        }
+
+        go("мастерская");
+        pick("магнит", "включить");
+        EXPECT_TRUE(s.game.flags.magnetUsed);
+    }
+
+    // From the Workshop through the trapdoor and the plug into the Tunnel.
+    void descend() {
+        const std::string fall = pick("пульт", "нажать");
+        EXPECT_EQ(count(fall, kEntryStart), 2u) << fall;
+        EXPECT_EQ(s.window.caption, "подвал");
+        EXPECT_FALSE(s.window.goEnabled);
+
+        const std::string plug = pick("рычаг", "нажать");
+        EXPECT_EQ(count(plug, kEntryStart), 1u) << plug;
+        EXPECT_EQ(s.window.caption, "туннель");
+        EXPECT_FALSE(s.window.goEnabled);
+    }
+
+    void expectLost() {
+        EXPECT_FALSE(s.window.executeEnabled);
+        EXPECT_FALSE(s.window.goEnabled);
+        EXPECT_EQ(s.window.picture, Picture::imgSky);
+    }
+};
+
+// The appended text is that many entries, then the losing ending's block.
+void expectEntriesThenLoss(const std::string& appended, size_t entries) {
+    const std::string loss = endingBlock(&Game::gameOver);
+    ASSERT_GT(appended.size(), loss.size());
+    EXPECT_EQ(appended.substr(appended.size() - loss.size()), loss);
+    const std::string own = appended.substr(0, appended.size() - loss.size());
+    EXPECT_EQ(own.substr(0, kEntryStart.size()), kEntryStart);
+    EXPECT_EQ(count(own, kEntryStart), entries);
+}
+
+TEST(Walkthrough, WinningGame) {
+    Player p;
+    p.prepare(/*drinkWine=*/true, /*eatBun=*/true);
+    p.descend();
+
+    const std::string won = p.pick("туннель", "идти");
+    EXPECT_EQ(won, endingBlock(&Game::victory));
+    // One entry of twelve lines, then the banner and its one-line message.
+    const size_t banner = won.find(kVictoryBanner);
+    ASSERT_NE(banner, std::string::npos);
+    const std::string story = won.substr(0, banner);
+    EXPECT_EQ(story.substr(0, kEntryStart.size()), kEntryStart);
+    EXPECT_EQ(count(story, kEntryStart), 1u);
+    EXPECT_EQ(count(story.substr(kEntryStart.size()), "\r\n"), 11u);
+    const std::string message = won.substr(banner + kVictoryBanner.size());
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message.find("\r\n"), std::string::npos);
+
+    EXPECT_EQ(p.s.window.picture, Picture::imgForest);
+    EXPECT_TRUE(p.s.window.executeEnabled);
+    EXPECT_FALSE(p.s.window.goEnabled);
+    EXPECT_EQ(p.pick("туннель", "идти"), won);
+}
+
+TEST(Walkthrough, RedLeverLoses) {
+    Player p;
+    p.go("камера пыток");
+    expectEntriesThenLoss(p.pick("красный рычаг", "нажать"), 1);
+    p.expectLost();
+    EXPECT_EQ(p.s.window.caption, "камера пыток");
+}
+
+TEST(Walkthrough, RemotePressedSoberLoses) {
+    Player p;
+    p.prepare(/*drinkWine=*/false, /*eatBun=*/true);
+    expectEntriesThenLoss(p.pick("пульт", "нажать"), 1);
+    p.expectLost();
+    EXPECT_EQ(p.s.window.caption, "мастерская");
+}
+
+TEST(Walkthrough, TunnelWalkedHungryLoses) {
+    Player p;
+    p.prepare(/*drinkWine=*/true, /*eatBun=*/false);
+    p.descend();
+    expectEntriesThenLoss(p.pick("туннель", "идти"), 1);
+    p.expectLost();
+    EXPECT_EQ(p.s.window.caption, "туннель");
+}
+
+}  // namespace
+}  // namespace vintobolt
