@@ -13,6 +13,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth openbox x11-utils xdotool imagemagick
+    desktop-file-utils appstream dpkg-dev  # install test; cpack -G DEB
 )
 
 missing=()

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch prefix and checks that a Linux desktop gets
+# what it needs: exactly the expected files, a menu entry and metadata that the
+# freedesktop validators accept, and an entry whose command, icon and metadata
+# point at files that were really installed.
+#
+# Usage: install-test.sh <build dir> <desktop id> <version>
+set -euo pipefail
+build=$1 id=$2 version=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in desktop-file-validate appstreamcli convert; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
+done
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+sizes=(16 32 48 64 128 256)
+expected=(
+    bin/vintobolt
+    "share/applications/$id.desktop"
+    "share/metainfo/$id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$id.svg"
+)
+for n in "${sizes[@]}"; do
+    expected+=("share/icons/hicolor/${n}x$n/apps/$id.png")
+done
+
+# The same set of files, nothing missing and nothing extra (an extra file would
+# also end up in the Debian package).
+actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [ "$actual" != "$wanted" ]; then
+    diff <(echo "$wanted") <(echo "$actual") >&2 || true
+    fail "installed files differ from the expected list (< expected, > installed)"
+fi
+[ -x "$prefix/bin/vintobolt" ] || fail "bin/vintobolt is not executable"
+
+desktop=$prefix/share/applications/$id.desktop
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
+# validate-tree checks the metadata and that its launchable entry is installed.
+appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed metadata"
+
+# The entry's command and icon name what was installed.
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(key Exec)" = vintobolt ] || fail "Exec is '$(key Exec)', not the installed vintobolt"
+[ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)', not the installed icon $id"
+
+# The metadata describes this id and this version.
+grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
+newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
+[ "$newest" = "$version" ] || fail "the newest release in the metadata is '$newest', the project is $version"
+
+# Each PNG is square at its size and has something drawn on it.
+for n in "${sizes[@]}"; do
+    png=$prefix/share/icons/hicolor/${n}x$n/apps/$id.png
+    read -r w h opaque < <(convert "$png" -alpha on -format '%w %h %[fx:maxima.a]\n' info:)
+    [ "$w $h" = "$n $n" ] || fail "the ${n}x$n icon is ${w}x$h"
+    [ "$opaque" != 0 ] || fail "the ${n}x$n icon is fully transparent"
+done
+
+echo "installed and valid: ${#expected[@]} files"
