@@ -1,11 +1,65 @@
+// The Library: the book store, the house map and the old chest, which holds
+// the tooth powder and the washcloth that the wash needs.
+// Objects are tested room, book store, map, chest; within each, examine, open.
+
 #include "places.h"
 
 #include "../game.h"
 
 namespace vintobolt {
 
+namespace {
+
+// Examining the map starts with the room itself.
+constexpr Text kRoom =
+    "Библиотека здесь своеобразная: хранилище для книг (рукописей, книг и трудов, написанных от "
+    "руки), стул, стол и какой-то сундук. Крыша и окна устроены так, что в комнате очень светло "
+    "в любое время дня.";
+
+// The ruined map is where the player is reminded whom he is looking for.
+void openMap(Game& g) {
+    if (!g.flags.mapOpened) {
+        g.say({"Карта промокла, и на ней уже никогда ничего не разглядеть: стоило Кузе её "
+               "развернуть, как чернила попросту стекли. Где-то протекает крыша, и её надо "
+               "срочно залатать, но сначала надо найти, где прячется Прынцесса."});
+        g.flags.mapOpened = true;
+    } else {
+        g.say({"Карта открыта... точнее не карта, а уже размазня и чёрной лужицей..."});
+    }
+}
+
+void openChest(Game& g) {
+    if (!g.flags.chestOpened) {
+        g.say({"Опаньки! Зубной порошок и вехотка!!!"});
+        g.flags.chestOpened = true;
+    } else {
+        g.say({"Кроме зубного порошка и вехотки, которые Кузя забрал, в сундуке ничего не "
+               "было. Даже паук сдох."});
+    }
+}
+
+}  // namespace
+
 const Rules& libraryRules() {
     static const Rules rules = {
+        {"комната", "осмотреть", {kRoom}},
+        {"комната", "открыть", {"Я тебя не понимаю... Чего ты хочешь?"}},
+
+        {"хранилище", "осмотреть", {"Здесь крыша не может ни протечь, ни прогнить, ничего "
+                                    "подобного, ведь здесь хранится самое ценное - знания."}},
+        {"хранилище", "открыть", {"Я не думаю, что сейчас это нужно - книги лучше не "
+                                  "беспокоить."}},
+
+        {"карта дома", "осмотреть", {kRoom,
+                                     "Вчера Кузя оставил карту дома на столе и так в неё и не "
+                                     "заглянул: он много читал, и ему было просто некогда "
+                                     "даже развернуть её."}},
+        {"карта дома", "открыть", openMap},
+
+        // The same answer whether or not the chest has been opened.
+        {"сундук", "осмотреть", {"Сундук так давно не открывался, что Кузя не помнит, что там "
+                                 "в нём."}},
+        {"сундук", "открыть", openChest},
     };
     return rules;
 }
