@@ -1,0 +1,211 @@
+// The pictures compiled in as resources: each loads cleanly, has the size the
+// windows lay it out at, and draws a real picture at that size and at 2x.
+
+#include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtSvg/QSvgRenderer>
+#include <QtTest/QtTest>
+
+namespace {
+
+struct Picture {
+    const char* name;
+    QSize size;
+};
+
+// Every picture the windows load, with the size it is laid out at.
+const Picture kPictures[] = {
+    {"imgWorkshop", {256, 256}}, {"imgBanja", {256, 256}},   {"imgLibrary", {256, 256}},
+    {"imgWine", {256, 256}},     {"imgGost", {256, 256}},    {"imgKitchen", {256, 256}},
+    {"imgTorment", {256, 256}},  {"imgCellar", {256, 256}},  {"imgTunnel", {256, 256}},
+    {"imgSky", {256, 256}},      {"imgForest", {256, 256}},  {"imgLogo", {174, 66}},
+    {"title", {204, 92}},        {"about", {145, 109}},      {"icon", {256, 256}},
+};
+
+QString path(const QString& name) { return ":/pictures/" + name + ".svg"; }
+
+QImage render(const QString& name, QSize pixels)
+{
+    QSvgRenderer renderer(path(name));
+    QImage image(pixels, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+// Collects what Qt Svg complains about while a picture loads: an element or
+// attribute it does not support, or a reference it cannot resolve.
+QStringList gWarnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        gWarnings << message;
+}
+
+} // namespace
+
+class PicturesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resourcesHoldExactlyThePictures();
+
+    void loadsCleanlyAtItsSize_data();
+    void loadsCleanlyAtItsSize();
+
+    void drawsAPicture_data();
+    void drawsAPicture();
+
+    void staysInsideItsSurface_data();
+    void staysInsideItsSurface();
+
+    void scenesAreDistinct();
+    void aboutCaptionCornerIsDarkAndPlain();
+};
+
+void PicturesTest::resourcesHoldExactlyThePictures()
+{
+    QSet<QString> expected;
+    for (const Picture& p : kPictures)
+        expected << QString(p.name) + ".svg";
+    const QStringList entries = QDir(":/pictures").entryList();
+    const QSet<QString> actual(entries.begin(), entries.end());
+    QCOMPARE(actual, expected);
+}
+
+void PicturesTest::loadsCleanlyAtItsSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    for (const Picture& p : kPictures)
+        QTest::newRow(p.name) << QString(p.name) << p.size;
+}
+
+void PicturesTest::loadsCleanlyAtItsSize()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    gWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    QSvgRenderer renderer(path(name));
+    QImage image(size * 2, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    qInstallMessageHandler(previous);
+
+    QVERIFY(renderer.isValid());
+    QCOMPARE(gWarnings, QStringList());
+    QCOMPARE(renderer.defaultSize(), size);
+    QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
+}
+
+void PicturesTest::drawsAPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("scale");
+    for (const Picture& p : kPictures) {
+        QTest::addRow("%s@1x", p.name) << QString(p.name) << p.size << qreal(1);
+        QTest::addRow("%s@2x", p.name) << QString(p.name) << p.size << qreal(2);
+    }
+}
+
+void PicturesTest::drawsAPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(qreal, scale);
+    const QImage image = render(name, (QSizeF(size) * scale).toSize());
+
+    // A drawn picture covers most of its surface (the icon leaves only its
+    // rounded corners clear) and is made of many colours, not a flat fill.
+    qint64 opaque = 0;
+    QHash<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 255)
+                ++opaque;
+            ++colours[line[x]];
+        }
+    }
+    const qint64 area = qint64(image.width()) * image.height();
+    QVERIFY2(opaque * 10 >= area * 9, qPrintable(QString("opaque %1 of %2").arg(opaque).arg(area)));
+    QVERIFY2(colours.size() >= 64, qPrintable(QString("%1 colours").arg(colours.size())));
+    // No one colour takes over the picture.
+    int commonest = 0;
+    for (int n : colours)
+        commonest = std::max(commonest, n);
+    QVERIFY2(commonest * 2 < area, qPrintable(QString("one colour covers %1 of %2").arg(commonest).arg(area)));
+}
+
+void PicturesTest::staysInsideItsSurface_data()
+{
+    loadsCleanlyAtItsSize_data();
+}
+
+void PicturesTest::staysInsideItsSurface()
+{
+    // Qt Svg does not clip to the view box: a shape drawn past the edge would
+    // paint over the controls next to the picture.
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    const int margin = 16;
+    QSvgRenderer renderer(path(name));
+    QImage image(size * 2 + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(margin, margin), QSizeF(size * 2)));
+    painter.end();
+
+    const QRect inside(QPoint(margin, margin), size * 2);
+    QRect spill;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!inside.contains(x, y) && qAlpha(image.pixel(x, y)) != 0)
+                spill |= QRect(x - margin, y - margin, 1, 1);
+    QVERIFY2(spill.isNull(), qPrintable(QString("paints outside its surface, over %1,%2 %3x%4 (2x pixels)")
+                                            .arg(spill.x()).arg(spill.y()).arg(spill.width()).arg(spill.height())));
+}
+
+void PicturesTest::scenesAreDistinct()
+{
+    // A scene copied over another, or two placeholders alike, would show the
+    // player the same room twice.
+    QHash<QByteArray, QString> seen;
+    for (const Picture& p : kPictures) {
+        const QImage image = render(p.name, QSize(64, 64 * p.size.height() / p.size.width()));
+        const QByteArray key(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+        QVERIFY2(!seen.contains(key), qPrintable(QString("%1 looks like %2").arg(p.name, seen.value(key))));
+        seen.insert(key, p.name);
+    }
+}
+
+void PicturesTest::aboutCaptionCornerIsDarkAndPlain()
+{
+    // The About window writes "автор" in white bold over this corner of its
+    // picture (about x 21..60, y 0..17), so it must stay dark and even.
+    const QImage image = render("about", QSize(145, 109) * 2);
+    double sum = 0, sumSquares = 0;
+    int n = 0;
+    for (int y = 0; y < 17 * 2; ++y) {
+        for (int x = 21 * 2; x < 60 * 2; ++x) {
+            const double l = qGray(image.pixel(x, y));
+            sum += l;
+            sumSquares += l * l;
+            ++n;
+        }
+    }
+    const double mean = sum / n;
+    const double spread = std::sqrt(sumSquares / n - mean * mean);
+    QVERIFY2(mean < 90, qPrintable(QString("mean grey %1").arg(mean)));
+    QVERIFY2(spread < 20, qPrintable(QString("grey spread %1").arg(spread)));
+}
+
+QTEST_MAIN(PicturesTest)
+#include "pictures_test.moc"
