@@ -99,7 +99,7 @@ void PicturesTest::loadsCleanlyAtItsSize()
     qInstallMessageHandler(previous);
 
     QVERIFY(renderer.isValid());
-    QCOMPARE(gWarnings, QStringList());
+    QVERIFY2(gWarnings.isEmpty(), qPrintable(gWarnings.join("; ")));
     QCOMPARE(renderer.defaultSize(), size);
     QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
 }
