@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::Session;
-
-const std::string kEntryStart = "\r\n-------------------\r\n";
+using testing::entries;
+using testing::expectAbout;
 
 const char* const kNoWater = "Ну, ты сам-то пробовал купаться в бассейне без воды?";
 const char* const kNothingToWashWith =
@@ -21,39 +22,6 @@ const char* const kAllLaundered = "А что тебе ещё стирать? В�
 const char* const kEmptyPool = "Кузя не может стирать в пустом бассейне.";
 const char* const kFanHums =
     "Кузя нажал на красную кнопку и вентилятор зажужжал своими лопостями.";
-
-std::vector<std::string> split(const std::string& text, const std::string& by) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find(by, from)) != std::string::npos; from = at + by.size())
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
-// What one press appended, as entries of lines. Anything before the first
-// separator (there must be nothing) comes back as an entry of its own.
-std::vector<std::vector<std::string>> entries(const std::string& appended) {
-    std::vector<std::vector<std::string>> result;
-    if (appended.empty()) return result;
-    std::vector<std::string> blocks = split(appended, kEntryStart);
-    if (blocks.front().empty()) blocks.erase(blocks.begin());
-    for (const std::string& block : blocks) result.push_back(split(block, "\r\n"));
-    return result;
-}
-
-size_t characters(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// A passage written to "about N characters" keeps within a fifth of N.
-void expectAbout(const std::string& line, size_t about) {
-    const size_t n = characters(line);
-    EXPECT_GE(n * 5, about * 4) << n << " characters: " << line;
-    EXPECT_LE(n * 5, about * 6) << n << " characters: " << line;
-}
 
 struct Bathhouse : ::testing::Test {
     Session s;

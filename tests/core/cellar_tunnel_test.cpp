@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
@@ -10,31 +11,10 @@ namespace {
 
 using testing::MemorySelector;
 using testing::Session;
-
-const std::string kEntryStart = "\r\n-------------------\r\n";
-
-std::string entry(Text line) { return logEntry({line}); }
-
-// The lines of a single entry, or nothing if the text is not exactly one entry.
-std::vector<std::string> entryLines(const std::string& appended) {
-    if (appended.substr(0, kEntryStart.size()) != kEntryStart) return {};
-    const std::string message = appended.substr(kEntryStart.size());
-    if (message.find(kEntryStart) != std::string::npos) return {};
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t at; (at = message.find("\r\n", from)) != std::string::npos; from = at + 2)
-        lines.push_back(message.substr(from, at - from));
-    lines.push_back(message.substr(from));
-    return lines;
-}
-
-// What an ending appends, taken from a game of its own.
-std::string endingBlock(void (Game::*ending)()) {
-    Session other;
-    const size_t before = other.window.log.size();
-    (other.game.*ending)();
-    return other.window.log.substr(before);
-}
+using testing::endingBlock;
+using testing::entry;
+using testing::entryLines;
+using testing::kEntryStart;
 
 struct CellarTunnel : ::testing::Test {
     Session s;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
@@ -10,10 +11,8 @@ namespace {
 
 using testing::MemorySelector;
 using testing::Session;
-
-const std::string kEntryStart = "\r\n-------------------\r\n";
-
-std::string entry(Text line) { return logEntry({line}); }
+using testing::entry;
+using testing::kEntryStart;
 
 // One entry of one non-empty line, and nothing else.
 void expectOneLineEntry(const std::string& appended) {

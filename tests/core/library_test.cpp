@@ -4,47 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::Session;
-
-const std::string kEntryStart = "\r\n-------------------\r\n";
+using testing::entryLines;
+using testing::expectAbout;
+using testing::kEntryStart;
 
 const char* const kChestFind = "Опаньки! Зубной порошок и вехотка!!!";
 const char* const kChestLooks =
     "Сундук так давно не открывался, что Кузя не помнит, что там в нём.";
 const char* const kMapSmear =
     "Карта открыта... точнее не карта, а уже размазня и чёрной лужицей...";
-
-// The lines of the one entry that a press appended; empty if it appended
-// anything else.
-std::vector<std::string> oneEntry(const std::string& appended) {
-    if (appended.rfind(kEntryStart, 0) != 0) return {};
-    const std::string message = appended.substr(kEntryStart.size());
-    if (message.find(kEntryStart) != std::string::npos) return {};
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t at; (at = message.find("\r\n", from)) != std::string::npos; from = at + 2)
-        lines.push_back(message.substr(from, at - from));
-    lines.push_back(message.substr(from));
-    return lines;
-}
-
-size_t characters(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// A passage written to "about N characters" keeps within a fifth of N.
-void expectAbout(const std::string& line, size_t about) {
-    const size_t n = characters(line);
-    EXPECT_GE(n * 5, about * 4) << n << " characters: " << line;
-    EXPECT_LE(n * 5, about * 6) << n << " characters: " << line;
-}
 
 struct Library : ::testing::Test {
     Session s;
@@ -69,15 +44,15 @@ TEST_F(Library, QuotedRepliesAreExactAndChangeNothing) {
 // The written passages keep their length; examining the map starts with the
 // room's own description.
 TEST_F(Library, PassagesHaveTheirLinesAndLengths) {
-    const auto room = oneEntry(s.execute("комната", "осмотреть"));
+    const auto room = entryLines(s.execute("комната", "осмотреть"));
     ASSERT_EQ(room.size(), 1u);
     expectAbout(room[0], 220);
 
-    const auto store = oneEntry(s.execute("хранилище", "осмотреть"));
+    const auto store = entryLines(s.execute("хранилище", "осмотреть"));
     ASSERT_EQ(store.size(), 1u);
     expectAbout(store[0], 105);
 
-    const auto map = oneEntry(s.execute("карта дома", "осмотреть"));
+    const auto map = entryLines(s.execute("карта дома", "осмотреть"));
     ASSERT_EQ(map.size(), 2u);
     EXPECT_EQ(map[0], room[0]);
     expectAbout(map[1], 110);
@@ -89,7 +64,7 @@ TEST_F(Library, ChestGivesTheWashingThingsOnceThenIsEmpty) {
     EXPECT_TRUE(s.game.flags.chestOpened);
 
     const std::string empty = s.execute("сундук", "открыть");
-    const auto lines = oneEntry(empty);
+    const auto lines = entryLines(empty);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0], kChestFind);
     expectAbout(lines[0], 95);
@@ -106,7 +81,7 @@ TEST_F(Library, ChestGivesTheWashingThingsOnceThenIsEmpty) {
 
 TEST_F(Library, MapRunsOnceThenIsOnlyASmear) {
     const std::string examined = s.execute("карта дома", "осмотреть");
-    const auto wet = oneEntry(s.execute("карта дома", "открыть"));
+    const auto wet = entryLines(s.execute("карта дома", "открыть"));
     ASSERT_EQ(wet.size(), 1u);
     EXPECT_NE(wet[0], kMapSmear);
     expectAbout(wet[0], 195);

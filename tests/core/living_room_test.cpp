@@ -3,23 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::Session;
-
-const std::string kEntryStart = "\r\n-------------------\r\n";
+using testing::expectAbout;
+using testing::kEntryStart;
 
 const char* const kStrangeSkull =
     "Что-то очень странное твориться в твоей черепной коробке... очень...";
-
-size_t characters(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 // The one line of a one-entry, one-line press; empty if it appended anything else.
 std::string oneLine(const std::string& appended) {
@@ -77,8 +72,7 @@ TEST_F(LivingRoom, PassagesKeepTheirLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " / " + c.action);
         const std::string text = oneLine(s.execute(c.object, c.action));
-        const size_t n = characters(text);
-        EXPECT_TRUE(n * 5 >= c.about * 4 && n * 5 <= c.about * 6) << n << ": " << text;
+        expectAbout(text, c.about);
     }
     EXPECT_EQ(oneLine(s.execute("череп", "осмотреть")).rfind("Обычный медвежий череп. ", 0), 0u);
     EXPECT_EQ(s.game.flags, GameFlags{});
@@ -94,8 +88,7 @@ TEST_F(LivingRoom, HareDescriptionHintsAtSwitchingItOn) {
 TEST_F(LivingRoom, HareBurstsItsDrumAndGivesTheSoapEveryTime) {
     const std::string first = s.execute("заяц с барабаном", "включить");
     const std::string text = oneLine(first);
-    const size_t n = characters(text);
-    EXPECT_TRUE(n >= 160 && n <= 240) << n << ": " << text;
+    expectAbout(text, 200);
     EXPECT_NE(text.find("мыл"), std::string::npos) << text;
     GameFlags soap;
     soap.soapFound = true;

@@ -9,12 +9,14 @@
 #include <random>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::MemoryWindow;
+using testing::split;
 
 constexpr int kSeeds = 120;
 constexpr int kCommandsPerGame = 3000;
@@ -41,15 +43,6 @@ public:
         MemoryWindow::setLog(text);
     }
 };
-
-std::vector<std::string> split(std::string_view text, std::string_view by) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find(by, from)) != std::string_view::npos; from = at + by.size())
-        parts.emplace_back(text.substr(from, at - from));
-    parts.emplace_back(text.substr(from));
-    return parts;
-}
 
 bool isBanner(std::string_view line) {
     return line == kBanners[0] || line == kBanners[1];

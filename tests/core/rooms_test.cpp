@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::Session;
-
-const std::string kEntryStart = "\r\n-------------------\r\n";
+using testing::kEntryStart;
 
 bool offers(const Lines& list, Text word) {
     return std::find(list.begin(), list.end(), word) != list.end();

@@ -4,37 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::Session;
-
-const std::string kEntryStart = "\r\n-------------------\r\n";
-
-std::string entry(Text line) { return logEntry({line}); }
-
-// The lines of a single entry, or nothing if the text is not exactly one entry.
-std::vector<std::string> entryLines(const std::string& appended) {
-    if (appended.substr(0, kEntryStart.size()) != kEntryStart) return {};
-    const std::string message = appended.substr(kEntryStart.size());
-    if (message.find(kEntryStart) != std::string::npos) return {};
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t at; (at = message.find("\r\n", from)) != std::string::npos; from = at + 2)
-        lines.push_back(message.substr(from, at - from));
-    lines.push_back(message.substr(from));
-    return lines;
-}
-
-// What the losing ending appends, taken from a game of its own.
-std::string lossBlock() {
-    Session other;
-    const size_t before = other.window.log.size();
-    other.game.gameOver();
-    return other.window.log.substr(before);
-}
+using testing::endingBlock;
+using testing::entry;
+using testing::entryLines;
+using testing::kEntryStart;
 
 struct TortureChamber : ::testing::Test {
     Session s;
@@ -127,7 +107,7 @@ TEST(TortureChamberRedLever, EndsAFreshAndAnAdvancedGameAlike) {
     fresh.go("камера пыток");
     const std::string appended = fresh.execute("красный рычаг", "нажать");
 
-    const std::string loss = lossBlock();
+    const std::string loss = endingBlock(&Game::gameOver);
     ASSERT_GT(appended.size(), loss.size());
     EXPECT_EQ(appended.substr(appended.size() - loss.size()), loss);
     EXPECT_EQ(entryLines(appended.substr(0, appended.size() - loss.size())).size(), 2u);

@@ -5,28 +5,22 @@
 
 #include <algorithm>
 
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::Session;
+using testing::endingBlock;
+using testing::kEntryStart;
 
-const std::string kEntryStart = "\r\n-------------------\r\n";
 const std::string kVictoryBanner = "\r\n\r\n-------------------[!игра пройдена!]-------------------\r\n";
 
 size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
-}
-
-// What an ending appends, taken from a game of its own.
-std::string endingBlock(void (Game::*ending)()) {
-    Session other;
-    const size_t before = other.window.log.size();
-    (other.game.*ending)();
-    return other.window.log.substr(before);
 }
 
 bool listed(const std::vector<std::string>& items, std::string_view word) {

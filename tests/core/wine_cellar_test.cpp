@@ -4,24 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::Session;
-
-const std::string kEntryStart = "\r\n-------------------\r\n";
+using testing::expectAbout;
+using testing::kEntryStart;
 
 const char* const kTapOpens =
     "Кузя с трудом открыл кран, но вино не потекло, а просто раздалось шипение.";
 const char* const kTapCloses = "Кузя закрыл кран на бочке.";
-
-size_t characters(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 struct WineCellar : ::testing::Test {
     Session s;
@@ -47,8 +42,7 @@ TEST_F(WineCellar, DescriptionsOpenWithTheirWordsAndKeepTheirLength) {
         ASSERT_EQ(closed.rfind(kEntryStart + c.opening, 0), 0u) << closed;
         const std::string text = closed.substr(kEntryStart.size());
         EXPECT_EQ(text.find("\r\n"), std::string::npos);
-        const size_t n = characters(text);
-        EXPECT_TRUE(n * 5 >= c.about * 4 && n * 5 <= c.about * 6) << n << ": " << text;
+        expectAbout(text, c.about);
 
         s.game.flags.tapOpen = true;
         EXPECT_EQ(s.execute(c.object, "осмотреть"), closed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "log.h"
+#include "log_reading.h"
 #include "memory_window.h"
 
 namespace vintobolt {
@@ -10,37 +11,14 @@ namespace {
 
 using testing::MemorySelector;
 using testing::Session;
+using testing::characters;
+using testing::endingBlock;
+using testing::entries;
+using testing::kEntryStart;
 
-const std::string kEntryStart = "\r\n-------------------\r\n";
 const std::string kLossHead =
     "\r\n\r\n-------------------[!провал!]-------------------\r\n"
     "Тебе так и не удалось провести Кузю через все ловушки...";
-
-std::vector<std::string> split(const std::string& text, const std::string& by) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find(by, from)) != std::string::npos; from = at + by.size())
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
-// What one press appended, as entries of lines. Anything before the first
-// separator (there must be nothing) comes back as an entry of its own.
-std::vector<std::vector<std::string>> entries(const std::string& appended) {
-    std::vector<std::vector<std::string>> result;
-    if (appended.empty()) return result;
-    std::vector<std::string> blocks = split(appended, kEntryStart);
-    if (blocks.front().empty()) blocks.erase(blocks.begin());
-    for (const std::string& block : blocks) result.push_back(split(block, "\r\n"));
-    return result;
-}
-
-size_t characters(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 // Everything the remote control looks at, and then some.
 GameFlags everythingDone() {
@@ -234,10 +212,7 @@ TEST(WorkshopRemote, SoberFallBreaksKuzyasNeckAndEndsTheGame) {
     EXPECT_EQ(got[0][0], fall[0][0]) << "the same short circuit";
     EXPECT_NE(got[0][1], fall[0][1]) << "but a different landing";
 
-    Session ending;
-    const size_t before = ending.window.log.size();
-    ending.game.gameOver();
-    EXPECT_EQ(appended.substr(loss), ending.window.log.substr(before))
+    EXPECT_EQ(appended.substr(loss), endingBlock(&Game::gameOver))
         << "the losing block follows the entry, once";
     EXPECT_EQ(appended.substr(loss, kLossHead.size()), kLossHead);
 
