@@ -1,0 +1,306 @@
+#include "frm_game.h"
+
+#include <QtGui/QFocusEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+
+#include "look.h"
+#include "move_form.h"
+#include "pictures.h"
+#include "platform.h"
+#include "windows.h"
+
+namespace vintobolt::ui {
+
+namespace {
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// The game writes its line breaks as CR LF; the log shows one line break.
+QString logText(std::string_view utf8) { return text(utf8).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
+std::string utf8(const QString& s)
+{
+    const QByteArray bytes = s.toUtf8();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// What a screen reader says about the scene picture.
+const char* const kSceneDescriptions[kPictureCount] = {
+    "мастерская", "баня", "библиотека", "винный погреб", "гостиная", "кухня",
+    "камера пыток", "подвал", "туннель", "небо: игра проиграна", "лес: игра пройдена",
+};
+
+QPushButton* button(const char* name, const char* caption, QRect geometry, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    // No button answers Enter or Escape; Space presses the focused one.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setAccessibleName(QString::fromUtf8(caption));
+    return b;
+}
+
+// An editable drop-down list whose text is exactly what was typed or picked:
+// nothing typed is added to the list, and nothing completes the typing.
+QComboBox* selectorBox(const char* name, const char* initial, const char* accessible,
+                       QRect geometry, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->setMaxVisibleItems(10);
+    box->setEditText(QString::fromUtf8(initial));
+    box->setAccessibleName(QString::fromUtf8(accessible));
+    return box;
+}
+
+QLabel* label(const char* name, const char* caption, QRect geometry, QWidget* parent)
+{
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    l->setFont(captionFont());
+    return l;
+}
+
+}  // namespace
+
+LogBox::LogBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    // Selectable with the mouse and the keyboard, copyable, never editable.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The log only grows; an undo history of it would only cost memory.
+    document()->setUndoRedoEnabled(false);
+}
+
+void LogBox::moveCaretToEnd()
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void LogBox::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    moveCaretToEnd();
+    focusedByPress = event->reason() == Qt::MouseFocusReason;
+}
+
+void LogBox::mousePressEvent(QMouseEvent* event)
+{
+    // The press that brought the focus leaves the caret at the end.
+    if (focusedByPress) {
+        focusedByPress = false;
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), windows(windows)
+{
+    setObjectName("frmGame");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Vintobolt");
+    setFixedSize(px(10695), px(6735));
+    setFont(defaultFont());
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, kBackground);
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    // The picture set: hidden holders, addressed by name.
+    for (int i = 0; i < kPictureCount; ++i) {
+        const auto holder = static_cast<Picture>(i);
+        auto* image = new QLabel(this);
+        image->setObjectName(PictureSet::holderName(holder));
+        image->setGeometry(0, 0, px(3840), px(3840));
+        image->setPixmap(pictures.scene(holder));
+        image->setAccessibleDescription(QString::fromUtf8(kSceneDescriptions[i]));
+        image->hide();
+        holders[i] = image;
+    }
+
+    // Pictures and labels lie at the bottom, the frames and lines over them,
+    // the controls on top.
+    imgGame = new QLabel(this);
+    imgGame->setObjectName("imgGame");
+    imgGame->setGeometry(twips(0, 240, 3840, 3840));
+    imgGame->setAccessibleName("картинка места");
+
+    auto* imgLogo = new QLabel(this);
+    imgLogo->setObjectName("imgLogo");
+    imgLogo->setGeometry(twips(0, 5760, 2610, 990));
+    imgLogo->setPixmap(pictures.picture("imgLogo"));
+    imgLogo->setAccessibleName("логотип игры");
+
+    auto* label1 = label("Label1", "место:", twips(120, 5400, 855, 255), this);
+    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    lblPlace = label("lblPlace", "мастерская", twips(1080, 5400, 1455, 255), this);
+    lblPlace->setAlignment(Qt::AlignCenter);
+    lblPlace->setAutoFillBackground(true);
+    lblPlace->setBackgroundRole(QPalette::Base);
+    lblPlace->setForegroundRole(QPalette::Text);
+    lblPlace->setAccessibleName("текущее место");
+
+    new Outline("Shape1", twips(0, 4080, 3840, 2655), this);
+    new Outline("Shape2", twips(0, 0, 3840, 4095), this);
+    addLine("Line1", 3840, 5280, 0, 5280, this);
+    addLine("Line2", 3840, 6720, 10680, 6720, this);
+    addLine("Line3", 10680, 6720, 10680, 120, this);
+    addLine("Line4", 2640, 5280, 2640, 6720, this);
+
+    cmbSub = selectorBox("cmbSub", "предмет", "предмет", twips(120, 4200, 2535, 315), this);
+    cmbGo = selectorBox("cmbGo", "действие", "действие", twips(120, 4560, 2535, 315), this);
+    cmbPlace = selectorBox("cmbPlace", "место", "место", twips(120, 4920, 2535, 315), this);
+
+    cmdExe = button("cmdExe", "выполнить", twips(2760, 4200, 975, 690), this);
+    cmdGo = button("cmdGo", "идти", twips(2760, 4920, 975, 315), this);
+    cmdNew = button("cmdNew", "заново", twips(2760, 5475, 975, 375), this);
+    cmdAbout = button("cmdAbout", "об игре", twips(2760, 5835, 975, 375), this);
+    cmdExit = button("cmdExit", "выход", twips(2760, 6195, 975, 375), this);
+
+    txtGame = new LogBox(this);
+    txtGame->setObjectName("txtGame");
+    txtGame->setGeometry(twips(3840, 240, 6840, 6480));
+    txtGame->setFont(logFont());
+    txtGame->setAccessibleName("журнал игры");
+
+    // The title strip, over the top edge of the picture's frame.
+    auto* picTitlebar = new QWidget(this);
+    picTitlebar->setObjectName("picTitlebar");
+    picTitlebar->setGeometry(twips(0, 0, 10695, 255));
+    picTitlebar->setAutoFillBackground(true);
+    picTitlebar->setBackgroundRole(QPalette::Base);
+    picTitlebar->setForegroundRole(QPalette::Text);
+    picTitlebar->setFocusPolicy(Qt::TabFocus);
+    picTitlebar->setAccessibleName("заголовок окна");
+    auto* label2 = label("Label2", "Vintobolt", QRect(), picTitlebar);
+    label2->setAutoFillBackground(true);
+    label2->setBackgroundRole(QPalette::Button);
+    label2->adjustSize();
+    label2->setGeometry(px(120), 0, label2->width(), px(255));
+    label2->setAccessibleName("Vintobolt");
+
+    auto* move = new MoveForm(this);
+    move->attach(picTitlebar);
+    move->attach(label2);
+
+    setTabOrder(cmbSub, cmbGo);
+    setTabOrder(cmbGo, cmbPlace);
+    setTabOrder(cmbPlace, cmdExe);
+    setTabOrder(cmdExe, cmdGo);
+    setTabOrder(cmdGo, cmdNew);
+    setTabOrder(cmdNew, cmdAbout);
+    setTabOrder(cmdAbout, cmdExit);
+    setTabOrder(cmdExit, txtGame);
+    setTabOrder(txtGame, picTitlebar);
+
+    connect(cmdExe, &QPushButton::clicked, this, &FrmGame::cmdExe_Click);
+    connect(cmdGo, &QPushButton::clicked, this, &FrmGame::cmdGo_Click);
+    connect(cmdNew, &QPushButton::clicked, &windows, &Windows::newGame);
+    connect(cmdAbout, &QPushButton::clicked, &windows, &Windows::showAbout);
+    connect(cmdExit, &QPushButton::clicked, this, &FrmGame::ExitAll);
+
+    keepOffTaskbar(this);
+
+    // Load: a new game, before the window is first seen.
+    game.newGame();
+    cmbSub->setFocus();
+}
+
+void FrmGame::ExitAll() { windows.exitAll(); }
+
+// Execute and Go give the log the focus first; whether or not the focus
+// changed (and whenever the toolkit reports it), the caret ends at the end of
+// the log and the newest text is in view once the command is done.
+void FrmGame::cmdExe_Click()
+{
+    game.execute();
+    txtGame->moveCaretToEnd();
+}
+
+void FrmGame::cmdGo_Click()
+{
+    game.go();
+    txtGame->moveCaretToEnd();
+}
+
+QComboBox* FrmGame::selector(Selector which) const
+{
+    switch (which) {
+    case Selector::cmbSub: return cmbSub;
+    case Selector::cmbGo: return cmbGo;
+    case Selector::cmbPlace: return cmbPlace;
+    }
+    return cmbSub;
+}
+
+std::string FrmGame::placeCaption() const { return utf8(lblPlace->text()); }
+
+std::string FrmGame::selectorText(Selector which) const { return utf8(selector(which)->currentText()); }
+
+// Only the new text is inserted, at the end: the cost of an entry does not
+// grow with the log.
+void FrmGame::appendLog(std::string_view added)
+{
+    QTextCursor end(txtGame->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(logText(added));
+}
+
+void FrmGame::setLog(std::string_view log) { txtGame->setPlainText(logText(log)); }
+
+void FrmGame::showPicture(Picture holder)
+{
+    const QLabel* source = holders[static_cast<int>(holder)];
+    imgGame->setPixmap(source->pixmap());
+    imgGame->setAccessibleDescription(source->accessibleDescription());
+}
+
+void FrmGame::setPlaceCaption(std::string_view key) { lblPlace->setText(text(key)); }
+
+void FrmGame::refillSelector(Selector which, std::string_view placeholder,
+                             std::span<const std::string_view> items)
+{
+    QComboBox* box = selector(which);
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(items.size()));
+    for (std::string_view item : items) list << text(item);
+    box->clear();
+    box->addItems(list);
+    // Qt makes the first item current; the placeholder is what shows.
+    box->setCurrentIndex(-1);
+    box->setEditText(text(placeholder));
+}
+
+void FrmGame::setGoEnabled(bool enabled) { cmdGo->setEnabled(enabled); }
+
+void FrmGame::disableExecute() { cmdExe->setEnabled(false); }
+
+void FrmGame::focusLog() { txtGame->setFocus(Qt::OtherFocusReason); }
+
+}  // namespace vintobolt::ui

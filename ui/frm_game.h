@@ -1,0 +1,83 @@
+#pragma once
+// frmGame: the fixed-size, borderless window in which a game is played. It
+// owns the game: the flags, the log, the selectors, the place caption and the
+// scene picture live in it and die with it. Loading the window (building it)
+// starts a new game.
+
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QWidget>
+
+#include <array>
+
+#include "game.h"
+#include "window.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace vintobolt::ui {
+
+class PictureSet;
+class Windows;
+
+// txtGame: the read-only log. Gaining the focus puts the caret at the end of
+// the text, which brings the newest text into view; a click that gives it the
+// focus does only that, so the end stays in view.
+class LogBox : public QPlainTextEdit {
+public:
+    explicit LogBox(QWidget* parent);
+    void moveCaretToEnd();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool focusedByPress = false;
+};
+
+class FrmGame : public QWidget, public GameWindow {
+    Q_OBJECT
+
+public:
+    FrmGame(Windows& windows, PictureSet& pictures);
+
+    // Exit: closes the game window, the splash and the About window.
+    void ExitAll();
+
+    // The effects of the game.
+    std::string placeCaption() const override;
+    std::string selectorText(Selector selector) const override;
+    void appendLog(std::string_view text) override;
+    void setLog(std::string_view text) override;
+    void showPicture(Picture holder) override;
+    void setPlaceCaption(std::string_view key) override;
+    void refillSelector(Selector selector, std::string_view placeholder,
+                        std::span<const std::string_view> items) override;
+    void setGoEnabled(bool enabled) override;
+    void disableExecute() override;
+    void focusLog() override;
+
+private:
+    void cmdExe_Click();
+    void cmdGo_Click();
+    QComboBox* selector(Selector which) const;
+
+    Windows& windows;
+    QPushButton* cmdExe;
+    QPushButton* cmdGo;
+    QPushButton* cmdNew;
+    QPushButton* cmdAbout;
+    QPushButton* cmdExit;
+    QComboBox* cmbSub;
+    QComboBox* cmbGo;
+    QComboBox* cmbPlace;
+    LogBox* txtGame;
+    QLabel* lblPlace;
+    QLabel* imgGame;
+    std::array<QLabel*, kPictureCount> holders{};  // the picture set, never shown
+    Game game{*this};
+};
+
+}  // namespace vintobolt::ui

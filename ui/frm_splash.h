@@ -1,0 +1,36 @@
+#pragma once
+// frmSplash: the title card shown at start and before every new game. At the
+// second tick of its one-second timer, or at a click, it shows the game
+// window and closes, once.
+
+#include <QtCore/QTimer>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
+
+namespace vintobolt::ui {
+
+class Windows;
+
+class FrmSplash : public QWidget {
+    Q_OBJECT
+
+public:
+    FrmSplash(Windows& windows, const QPixmap& title);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Timer1_Timer();
+    void showGame();
+
+    Windows& windows;
+    QPixmap title;
+    QTimer* Timer1;
+    int ticks = 0;   // since the window was shown
+    bool done = false;
+};
+
+}  // namespace vintobolt::ui

@@ -1,0 +1,79 @@
+#include "look.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+
+#include <algorithm>
+
+namespace vintobolt::ui {
+
+namespace {
+
+// 8.25 points at 96 dots per inch. A pixel size keeps the text in its fixed
+// boxes whatever the desktop's font resolution is.
+constexpr int kFontPixels = 11;
+
+QFont font(const QStringList& families, bool bold = false)
+{
+    QFont f;
+    f.setFamilies(families);
+    f.setPixelSize(kFontPixels);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+// Qt takes the first family of the list that is installed, so each list ends
+// with fonts that Debian's fonts-liberation2 and fonts-dejavu-core provide.
+QFont defaultFont()
+{
+    return font({"Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans Condensed"});
+}
+
+QFont logFont() { return font({"Verdana", "DejaVu Sans"}); }
+
+QFont captionFont(bool bold)
+{
+    return font({"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, bold);
+}
+
+Outline::Outline(const char* name, QRect geometry, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(name);
+    setGeometry(geometry);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Outline::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QColor ink = palette().color(QPalette::WindowText);
+    const int w = width(), h = height();
+    p.fillRect(0, 0, w, 1, ink);
+    p.fillRect(0, h - 1, w, 1, ink);
+    p.fillRect(0, 0, 1, h, ink);
+    p.fillRect(w - 1, 0, 1, h, ink);
+}
+
+Outline* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent)
+{
+    // One pixel thick, from the smaller coordinate up to the larger one (not
+    // including it), so a line ending on a window's edge stays inside it.
+    const int left = std::min(x1, x2) / 15, top = std::min(y1, y2) / 15;
+    const int width = std::max(std::abs(x2 - x1) / 15, 1);
+    const int height = std::max(std::abs(y2 - y1) / 15, 1);
+    return new Outline(name, QRect(left, top, width, height), parent);
+}
+
+void centre(QWidget* window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+}  // namespace vintobolt::ui

@@ -1,0 +1,53 @@
+#pragma once
+// What the three windows share in their looks: the twips of the layout,
+// the fonts, the background and the frames and lines drawn on the windows.
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtCore/QRect>
+#include <QtWidgets/QWidget>
+
+namespace vintobolt::ui {
+
+// The layout is given in twips; 15 twips make one logical pixel. Every value
+// of the layout is a whole number of pixels, and a value that is not fails to
+// compile.
+consteval int px(int twips)
+{
+    if (twips % 15 != 0) throw "not a whole number of pixels";
+    return twips / 15;
+}
+consteval QRect twips(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// Light grey, the background of the game window and the About window.
+inline constexpr QColor kBackground{224, 224, 224};
+
+// The windows' own font for buttons and selectors: narrow enough that
+// "выполнить" fits its 65-pixel button.
+QFont defaultFont();
+// The log: Verdana, or a font of its shape.
+QFont logFont();
+// The captions: Courier New, or a monospaced font of its metrics.
+QFont captionFont(bool bold = false);
+
+// A one-pixel outline of its own rectangle in the window-text colour: the
+// frames, and (one pixel wide or high) the lines of a window. It is drawn
+// over the pictures and labels under it and lets every click through.
+class Outline : public QWidget {
+public:
+    Outline(const char* name, QRect geometry, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// A line from one point to the other, both in twips, horizontal or vertical.
+Outline* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent);
+
+// Puts a window in the middle of the screen's free area.
+void centre(QWidget* window);
+
+}  // namespace vintobolt::ui

@@ -1,0 +1,40 @@
+#pragma once
+// The program's pictures, rendered from the compiled-in drawings once, at the
+// screen's device pixel ratio, and kept for every window and every game.
+// Rendering a detailed drawing takes tens of milliseconds, so it happens
+// while the splash is up, one picture per turn of the event loop, and never
+// during a command.
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtGui/QPixmap>
+
+#include "window.h"
+
+namespace vintobolt::ui {
+
+class PictureSet {
+public:
+    // The name of a holder of the picture set ("imgWorkshop" ...), which is
+    // also the name of its drawing.
+    static QString holderName(Picture holder);
+
+    // The pictures drawn at this ratio; a different ratio draws them anew.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return ratio; }
+
+    // Renders one picture not yet rendered; false when none is left.
+    bool renderNext();
+    // Renders whatever is not yet rendered.
+    void renderAll();
+
+    // A picture by the name of its drawing, rendered now if it is not yet.
+    const QPixmap& picture(const QString& name);
+    const QPixmap& scene(Picture holder) { return picture(holderName(holder)); }
+
+private:
+    qreal ratio = 1.0;
+    QHash<QString, QPixmap> rendered;
+};
+
+}  // namespace vintobolt::ui

@@ -1,0 +1,71 @@
+#include "platform.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QWidget>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#elif defined(VINTOBOLT_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#endif
+
+namespace vintobolt::ui {
+
+#if defined(Q_OS_WIN)
+
+// A tool window has no task-bar button.
+void keepOffTaskbar(QWidget* window)
+{
+    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW);
+}
+
+#elif defined(VINTOBOLT_HAVE_XCB)
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+}  // namespace
+
+// On X11 the window asks the window manager, through its _NET_WM_STATE, to
+// leave it out of the task bar and the pager. The state must be set before
+// the window is mapped; Qt adds its own states to it when it shows the window.
+void keepOffTaskbar(QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return;  // another platform plugin: offscreen, Wayland
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t states[] = {
+        atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+        atom(connection, "_NET_WM_STATE_SKIP_PAGER"),
+    };
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id,
+                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        std::size(states), states);
+    xcb_flush(connection);
+}
+
+#else
+
+// Elsewhere Qt offers no way that leaves the window an ordinary one.
+void keepOffTaskbar(QWidget*) {}
+
+#endif
+
+}  // namespace vintobolt::ui

@@ -1,0 +1,54 @@
+#pragma once
+// The program's three windows and its life: the splash at start and before
+// every new game, the game window, the About window beside them, and the end
+// when Exit has closed them all.
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include "pictures.h"
+
+namespace vintobolt::ui {
+
+class FrmAbout;
+class FrmGame;
+class FrmSplash;
+
+class Windows : public QObject {
+    Q_OBJECT
+
+public:
+    Windows();
+    ~Windows() override;
+
+    // The program starts: the splash, and the pictures rendered behind it.
+    void start() { showSplash(); }
+
+    void showSplash();
+    // Loads the game window if it is not loaded (a new game) and shows it.
+    void showGame();
+    // New game: closes the game window, then shows the splash. The program
+    // goes on although for a moment no window is open.
+    void newGame();
+    // Shows the About window, or brings it to the front if it is open.
+    void showAbout();
+    // Closes the game window, the splash and the About window, in this order.
+    void exitAll();
+
+    // The open windows, or null.
+    FrmGame* game() const;
+    FrmSplash* splash() const;
+    FrmAbout* about() const;
+
+    PictureSet& pictures() { return pictureSet; }
+
+private:
+    void renderPictures();
+
+    PictureSet pictureSet;
+    QPointer<FrmGame> gameWindow;
+    QPointer<FrmSplash> splashWindow;
+    QPointer<FrmAbout> aboutWindow;
+};
+
+}  // namespace vintobolt::ui
