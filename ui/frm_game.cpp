@@ -98,6 +98,8 @@ void LogBox::moveCaretToEnd()
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
     ensureCursorVisible();
+    // All the way down: the last line whole, however the text wraps.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void LogBox::focusInEvent(QFocusEvent* event)

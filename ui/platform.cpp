@@ -48,8 +48,8 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 void keepOffTaskbar(QWidget* window)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;  // another platform plugin: offscreen, Wayland
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;  // another platform: Wayland, offscreen
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t states[] = {
         atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),

@@ -74,7 +74,6 @@ void Windows::showGame()
         centre(gameWindow);
     }
     gameWindow->show();
-    gameWindow->raise();
     gameWindow->activateWindow();
 }
 

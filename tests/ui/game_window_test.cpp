@@ -1,0 +1,515 @@
+// The game window: its layout, a game played through real clicks and typing,
+// the log's caret, the endings, the keyboard and dragging by the title strip.
+
+#include <QtGui/QClipboard>
+#include <QtGui/QFontInfo>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionButton>
+
+#include "frm_game.h"
+#include "player.h"
+#include "windows.h"
+
+using namespace vintobolt::testing;
+using vintobolt::ui::FrmGame;
+using vintobolt::ui::Windows;
+
+class GameWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    Windows* windows = nullptr;
+    FrmGame* game = nullptr;
+
+    template <class T = QWidget>
+    T* child(const char* name) const
+    {
+        T* found = game->findChild<T*>(name);
+        if (!found) qWarning("no %s", name);
+        return found;
+    }
+    QComboBox* box(const char* name) const { return child<QComboBox>(name); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+    QPlainTextEdit* log() const { return child<QPlainTextEdit>("txtGame"); }
+    QString caption() const { return child<QLabel>("lblPlace")->text(); }
+    qint64 pictureKey(const char* holder) const { return child<QLabel>(holder)->pixmap().cacheKey(); }
+    qint64 scene() const { return pictureKey("imgGame"); }
+
+    // Picks the place and presses Go; returns what the log gained.
+    QString go(const QString& place)
+    {
+        const QString before = logOf(game);
+        if (!pick(box("cmbPlace"), place)) qWarning() << "cannot pick" << place;
+        click(button("cmdGo"));
+        return logOf(game).mid(before.size());
+    }
+    // Picks the object and the action and presses Execute.
+    QString execute(const QString& object, const QString& action)
+    {
+        const QString before = logOf(game);
+        if (!pick(box("cmbSub"), object)) qWarning() << "cannot pick" << object;
+        if (!pick(box("cmbGo"), action)) qWarning() << "cannot pick" << action;
+        click(button("cmdExe"));
+        return logOf(game).mid(before.size());
+    }
+
+private slots:
+    void initTestCase() { fastDoubleClick(); }
+    void init()
+    {
+        windows = new Windows;
+        windows->showGame();
+        game = windows->game();
+        QVERIFY(game);
+        QVERIFY(QTest::qWaitForWindowActive(game));
+    }
+    void cleanup()
+    {
+        delete windows;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void layout_data();
+    void layout();
+    void window();
+    void captionsFit();
+    void startState();
+    void tabOrder();
+    void shortGame();
+    void typedTextIsKeptExactly();
+    void caretAtEndAfterCommand_data();
+    void caretAtEndAfterCommand();
+    void clickIntoLog();
+    void logIsReadOnlyAndCopyable();
+    void keysOnButtons();
+    void endings_data();
+    void endings();
+    void dragByTitleStrip_data();
+    void dragByTitleStrip();
+};
+
+// Positions and sizes from the layout, 15 twips to the pixel.
+void GameWindowTest::layout_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("cmdExe") << QRect(184, 280, 65, 46);
+    QTest::newRow("txtGame") << QRect(256, 16, 456, 432);
+    QTest::newRow("cmdExit") << QRect(184, 413, 65, 25);
+    QTest::newRow("cmdAbout") << QRect(184, 389, 65, 25);
+    QTest::newRow("cmdNew") << QRect(184, 365, 65, 25);
+    QTest::newRow("cmbPlace") << QRect(8, 328, 169, 21);
+    QTest::newRow("cmdGo") << QRect(184, 328, 65, 21);
+    QTest::newRow("cmbGo") << QRect(8, 304, 169, 21);
+    QTest::newRow("cmbSub") << QRect(8, 280, 169, 21);
+    QTest::newRow("picTitlebar") << QRect(0, 0, 713, 17);
+    QTest::newRow("Shape1") << QRect(0, 272, 256, 177);
+    QTest::newRow("imgLogo") << QRect(0, 384, 174, 66);
+    QTest::newRow("Label1") << QRect(8, 360, 57, 17);
+    QTest::newRow("lblPlace") << QRect(72, 360, 97, 17);
+    QTest::newRow("Line4") << QRect(176, 352, 1, 96);
+    QTest::newRow("Line3") << QRect(712, 8, 1, 440);
+    QTest::newRow("Line2") << QRect(256, 448, 456, 1);
+    QTest::newRow("Line1") << QRect(0, 352, 256, 1);
+    QTest::newRow("Shape2") << QRect(0, 0, 256, 273);
+    QTest::newRow("imgGame") << QRect(0, 16, 256, 256);
+}
+
+void GameWindowTest::layout()
+{
+    QFETCH(QRect, geometry);
+    QWidget* widget = child(QTest::currentDataTag());
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    QVERIFY(widget->isVisible());
+}
+
+void GameWindowTest::window()
+{
+    QCOMPARE(game->size(), QSize(713, 449));
+    QCOMPARE(game->minimumSize(), game->maximumSize());
+    QVERIFY(game->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(game->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    QCOMPARE(game->palette().color(QPalette::Window), QColor(224, 224, 224));
+
+    // The title text sits in the strip, fully visible.
+    auto* label2 = child<QLabel>("Label2");
+    QCOMPARE(label2->parentWidget(), child("picTitlebar"));
+    QCOMPARE(label2->pos(), QPoint(8, 0));
+    QCOMPARE(label2->height(), 17);
+    QVERIFY(label2->width() >= label2->fontMetrics().horizontalAdvance("Vintobolt"));
+
+    // The picture set: eleven hidden holders of 256 x 256 pixels.
+    for (const char* holder : {"imgWorkshop", "imgBanja", "imgLibrary", "imgWine", "imgGost",
+                               "imgKitchen", "imgTorment", "imgCellar", "imgTunnel", "imgSky",
+                               "imgForest"}) {
+        auto* image = child<QLabel>(holder);
+        QVERIFY(image);
+        QVERIFY(!image->isVisible());
+        QCOMPARE(image->pixmap().deviceIndependentSize(), QSizeF(256, 256));
+    }
+    // The window sits in the middle of the screen.
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY((game->geometry().center() - centre).manhattanLength() <= 2);
+}
+
+// Every caption is whole in its box: buttons in the window's font, the log
+// in Verdana or its like, the place caption for every place it can show.
+void GameWindowTest::captionsFit()
+{
+    for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"}) {
+        QPushButton* b = button(name);
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+        QVERIFY2(text.width() <= room.width() && text.height() <= room.height(),
+                 qPrintable(QString("%1: %2 in %3").arg(name).arg(text.width()).arg(room.width())));
+    }
+    auto* place = child<QLabel>("lblPlace");
+    QStringList captions{"подвал", "туннель"};
+    for (int i = 0; i < box("cmbPlace")->count(); ++i) captions << box("cmbPlace")->itemText(i);
+    for (const QString& c : captions)
+        QVERIFY2(place->fontMetrics().horizontalAdvance(c) <= place->width(), qPrintable(c));
+    auto* label1 = child<QLabel>("Label1");
+    QVERIFY(label1->fontMetrics().horizontalAdvance(label1->text()) <= label1->width());
+
+    QVERIFY(QStringList({"Verdana", "DejaVu Sans"}).contains(QFontInfo(log()->font()).family()));
+    QVERIFY(QFontInfo(place->font()).fixedPitch());
+}
+
+void GameWindowTest::startState()
+{
+    QCOMPARE(caption(), QString("мастерская"));
+    QCOMPARE(box("cmbSub")->currentText(), QString("объект"));
+    QCOMPARE(box("cmbSub")->currentIndex(), -1);
+    QCOMPARE(box("cmbSub")->count(), 5);
+    QCOMPARE(box("cmbGo")->currentText(), QString("действие"));
+    QCOMPARE(box("cmbGo")->currentIndex(), -1);
+    QCOMPARE(box("cmbGo")->count(), 5);
+    QCOMPARE(box("cmbPlace")->currentText(), QString("место"));
+    QCOMPARE(box("cmbPlace")->count(), 7);
+    QCOMPARE(box("cmbPlace")->itemText(0), QString("баня"));
+    QCOMPARE(box("cmbPlace")->itemText(6), QString("мастерская"));
+
+    // The opening text: six lines, no entry before them.
+    const QString text = logOf(game);
+    QCOMPARE(text.count('\n'), 5);
+    QVERIFY(!text.contains('\r'));
+    QVERIFY(!text.startsWith('\n'));
+    QCOMPARE(scene(), pictureKey("imgWorkshop"));
+    for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"})
+        QVERIFY(button(name)->isEnabled());
+    QVERIFY(box("cmbSub")->hasFocus());
+
+    // Every control has a Russian name for screen readers.
+    const QRegularExpression russian("[а-яё]");
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace", "cmdExe", "cmdGo", "cmdNew", "cmdAbout",
+                             "cmdExit", "txtGame", "picTitlebar", "lblPlace", "imgGame", "imgLogo"})
+        QVERIFY2(child(name)->accessibleName().contains(russian), name);
+    QCOMPARE(child("imgGame")->accessibleDescription(), QString("мастерская"));
+}
+
+void GameWindowTest::tabOrder()
+{
+    const QStringList expected{"cmbGo",    "cmbPlace", "cmdExe",  "cmdGo",       "cmdNew",
+                               "cmdAbout", "cmdExit",  "txtGame", "picTitlebar", "cmbSub"};
+    for (const QString& next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        // A selector's text field has the focus on behalf of its selector.
+        while (focus && focus->objectName().isEmpty()) focus = focus->parentWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), next);
+    }
+}
+
+// A few turns through the window: typed and picked texts, Execute and Go.
+void GameWindowTest::shortGame()
+{
+    // Typed, not picked: the Workshop's room answers with one entry.
+    const QString before = logOf(game);
+    typeInto(box("cmbSub"), "комната");
+    typeInto(box("cmbGo"), "осмотреть");
+    click(button("cmdExe"));
+    QString added = logOf(game).mid(before.size());
+    QVERIFY(logOf(game).startsWith(before));
+    QVERIFY(added.startsWith(kEntryStart));
+    QVERIFY(added.size() > kEntryStart.size());
+    QCOMPARE(box("cmbSub")->count(), 5);  // nothing typed went into a list
+    QCOMPARE(box("cmbGo")->count(), 5);
+
+    // Picked: Go to the Bathhouse brings its picture, caption, text and lists.
+    added = go("баня");
+    QVERIFY(added.startsWith(kEntryStart));
+    QCOMPARE(added.count(kEntryStart), 1);
+    QCOMPARE(caption(), QString("баня"));
+    QCOMPARE(scene(), pictureKey("imgBanja"));
+    QCOMPARE(child("imgGame")->accessibleDescription(), QString("баня"));
+    QCOMPARE(box("cmbSub")->currentText(), QString("объект"));
+    QCOMPARE(box("cmbSub")->count(), 5);
+    QCOMPARE(box("cmbGo")->currentText(), QString("действие"));
+    QCOMPARE(box("cmbGo")->count(), 6);
+    QCOMPARE(box("cmbPlace")->currentText(), QString("баня"));  // Go leaves it as it is
+    QCOMPARE(box("cmbPlace")->count(), 7);
+
+    // The placeholders name nothing.
+    const QString inBathhouse = logOf(game);
+    click(button("cmdExe"));
+    QCOMPARE(logOf(game), inBathhouse);
+
+    // A picked pair answers.
+    QVERIFY(execute("бассейн", "осмотреть").startsWith(kEntryStart));
+}
+
+// A key typed with a capital letter, confirmed with Enter, moves nowhere and
+// goes into no list; Enter itself does nothing.
+void GameWindowTest::typedTextIsKeptExactly()
+{
+    const QString before = logOf(game);
+    QComboBox* place = box("cmbPlace");
+    typeInto(place, "Баня");
+    QTest::keyClick(place->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(place->lineEdit(), Qt::Key_Enter);
+    QCOMPARE(place->currentText(), QString("Баня"));
+    QCOMPARE(place->count(), 7);
+    QCOMPARE(logOf(game), before);
+    typeInto(box("cmbSub"), "комната ");
+    QTest::keyClick(box("cmbSub")->lineEdit(), Qt::Key_Return);
+    typeInto(box("cmbGo"), "осмотреть");
+    click(button("cmdGo"));  // the focus leaves the selectors; nothing completes their texts
+    QCOMPARE(place->currentText(), QString("Баня"));
+    QCOMPARE(box("cmbSub")->currentText(), QString("комната "));
+    click(button("cmdExe"));
+    QCOMPARE(caption(), QString("мастерская"));
+    QCOMPARE(logOf(game), before);
+    QCOMPARE(box("cmbSub")->count(), 5);
+}
+
+// After a command the caret stands at the end of the log and the end is in
+// view, whether the log had the focus before or not.
+void GameWindowTest::caretAtEndAfterCommand_data()
+{
+    QTest::addColumn<bool>("logHadFocus");
+    QTest::addColumn<bool>("useGo");
+    QTest::newRow("execute, focus on the button") << false << false;
+    QTest::newRow("execute, focus on the log") << true << false;
+    QTest::newRow("go, focus on the button") << false << true;
+    QTest::newRow("go, focus on the log") << true << true;
+}
+
+void GameWindowTest::caretAtEndAfterCommand()
+{
+    QFETCH(bool, logHadFocus);
+    QFETCH(bool, useGo);
+    for (int i = 0; i < 8; ++i) go("мастерская");  // enough text to scroll
+    QPlainTextEdit* txt = log();
+    QTextCursor start = txt->textCursor();
+    start.movePosition(QTextCursor::Start);
+    txt->setTextCursor(start);
+    txt->verticalScrollBar()->setValue(0);
+    if (logHadFocus) txt->setFocus(); else box("cmbSub")->setFocus();
+    QTRY_COMPARE(txt->hasFocus(), logHadFocus);
+
+    if (useGo) {
+        QVERIFY(pick(box("cmbPlace"), "кухня"));
+        if (logHadFocus) txt->setFocus();
+    } else {
+        typeInto(box("cmbSub"), "комната");
+        typeInto(box("cmbGo"), "осмотреть");
+        if (logHadFocus) txt->setFocus();
+    }
+    const QString before = logOf(game);
+    QPushButton* command = button(useGo ? "cmdGo" : "cmdExe");
+    if (logHadFocus) {
+        QTRY_VERIFY(txt->hasFocus());
+        command->click();  // pressed without taking the focus
+    } else {
+        click(command);
+    }
+    QVERIFY(logOf(game).size() > before.size());
+    QVERIFY(txt->hasFocus());
+    QCOMPARE(txt->textCursor().position(), txt->document()->characterCount() - 1);
+    QCOMPARE(txt->verticalScrollBar()->value(), txt->verticalScrollBar()->maximum());
+    QVERIFY(txt->viewport()->rect().contains(txt->cursorRect()));
+}
+
+// A click that gives the log the focus shows its end; once it has the focus, a
+// click puts the caret where it clicks.
+void GameWindowTest::clickIntoLog()
+{
+    for (int i = 0; i < 8; ++i) go("мастерская");
+    QPlainTextEdit* txt = log();
+    box("cmbSub")->setFocus();
+    QTextCursor start = txt->textCursor();
+    start.movePosition(QTextCursor::Start);
+    txt->setTextCursor(start);
+    txt->verticalScrollBar()->setValue(0);
+    const int end = txt->document()->characterCount() - 1;
+
+    QTest::mouseClick(txt->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(txt->hasFocus());
+    QCOMPARE(txt->textCursor().position(), end);
+    QCOMPARE(txt->verticalScrollBar()->value(), txt->verticalScrollBar()->maximum());
+
+    txt->verticalScrollBar()->setValue(0);
+    QTest::mouseClick(txt->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    QVERIFY(txt->textCursor().position() < end);
+    QCOMPARE(txt->textCursor().position(), txt->cursorForPosition(QPoint(40, 40)).position());
+}
+
+void GameWindowTest::logIsReadOnlyAndCopyable()
+{
+    QPlainTextEdit* txt = log();
+    const QString before = logOf(game);
+    click(txt);
+    typeText(txt, "абв");
+    QTest::keyClick(txt, Qt::Key_Backspace);
+    QTest::keyClick(txt, Qt::Key_Return);
+    QTest::keyClick(txt, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(logOf(game), before);
+
+    QTest::keyClick(txt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(txt, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), before);
+}
+
+// No button answers Enter or Escape; Space presses the focused one.
+void GameWindowTest::keysOnButtons()
+{
+    typeInto(box("cmbSub"), "комната");
+    typeInto(box("cmbGo"), "осмотреть");
+    QVERIFY(pick(box("cmbPlace"), "баня"));
+    const QString before = logOf(game);
+    for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"}) {
+        QPushButton* b = button(name);
+        QSignalSpy clicks(b, &QPushButton::clicked);
+        b->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QTest::keyClick(b, key);
+            QTest::keyClick(box("cmbSub")->lineEdit(), key);
+        }
+        QCOMPARE(clicks.count(), 0);
+    }
+    QCOMPARE(logOf(game), before);
+    QVERIFY(windows->game() && !windows->about());
+
+    button("cmdExe")->setFocus();
+    QTest::keyClick(button("cmdExe"), Qt::Key_Space);
+    QVERIFY(logOf(game).mid(before.size()).startsWith(kEntryStart));
+    button("cmdGo")->setFocus();
+    QTest::keyClick(button("cmdGo"), Qt::Key_Space);
+    QCOMPARE(caption(), QString("баня"));
+}
+
+// Whole games through the window's lists: each ending leaves the buttons as
+// it should, and the rest of the window usable.
+void GameWindowTest::endings_data()
+{
+    QTest::addColumn<QStringList>("steps");  // "place", or "object + action"
+    QTest::addColumn<QString>("banner");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("executeEnabled");
+    QTest::addColumn<int>("places");  // in the place selector afterwards
+
+    QTest::newRow("red lever") << QStringList{"камера пыток", "красный рычаг + нажать"}
+                               << "-------------------[!провал!]-------------------"
+                               << "imgSky" << false << 7;
+    const QStringList prepared{
+        "гостиная", "заяц с барабаном + включить", "библиотека", "сундук + открыть",
+        "баня", "рычаг + нажать", "бассейн + помыться", "одежда + постирать",
+        "вентилятор + включить", "винный погреб", "бочка + открыть", "кухня",
+        "рычаг + нажать", "вино + попить"};
+    QTest::newRow("tunnel, hungry")
+        << prepared + QStringList{"мастерская", "магнит + включить", "пульт + нажать",
+                                  "рычаг + нажать", "туннель + идти"}
+        << "-------------------[!провал!]-------------------" << "imgSky" << false << 1;
+    QTest::newRow("won")
+        << prepared + QStringList{"булка + съесть", "мастерская", "магнит + включить",
+                                  "пульт + нажать", "рычаг + нажать", "туннель + идти"}
+        << "-------------------[!игра пройдена!]-------------------" << "imgForest" << true << 1;
+}
+
+void GameWindowTest::endings()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, banner);
+    QFETCH(QString, picture);
+    QFETCH(bool, executeEnabled);
+    QFETCH(int, places);
+
+    QString last;
+    for (const QString& step : steps) {
+        const QStringList pair = step.split(" + ");
+        last = pair.size() == 2 ? execute(pair[0], pair[1]) : go(step);
+        QVERIFY2(last.startsWith(kEntryStart), qPrintable(step));
+    }
+    // The last press: the rule's own entry, then the banner after an empty line.
+    QVERIFY(last.contains("\n\n" + banner + "\n"));
+    QVERIFY(!last.endsWith('\n'));
+    QCOMPARE(button("cmdExe")->isEnabled(), executeEnabled);
+    QVERIFY(!button("cmdGo")->isEnabled());
+    QCOMPARE(scene(), pictureKey(qPrintable(picture)));
+    QCOMPARE(box("cmbPlace")->count(), places);
+    for (const char* name : {"cmdNew", "cmdAbout", "cmdExit"})
+        QVERIFY(button(name)->isEnabled());
+
+    // A disabled button does nothing; the selectors still take typing.
+    const QString after = logOf(game);
+    click(button("cmdGo"));
+    if (!executeEnabled) click(button("cmdExe"));
+    QCOMPARE(logOf(game), after);
+    typeInto(box("cmbSub"), "комната");
+    QCOMPARE(box("cmbSub")->currentText(), QString("комната"));
+}
+
+// Only a press of the left button alone on the title strip or its title
+// moves the window, by as far as the pointer moves. (Offscreen there is no
+// window manager, so this is the window following the pointer itself.)
+void GameWindowTest::dragByTitleStrip_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("buttons");  // Qt::MouseButtons, pressed in this order: left, right
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("strip, left") << "picTitlebar" << int(Qt::LeftButton) << true;
+    QTest::newRow("title, left") << "Label2" << int(Qt::LeftButton) << true;
+    QTest::newRow("strip, right") << "picTitlebar" << int(Qt::RightButton) << false;
+    QTest::newRow("strip, both") << "picTitlebar" << int(Qt::LeftButton | Qt::RightButton) << false;
+    QTest::newRow("title, right") << "Label2" << int(Qt::RightButton) << false;
+    QTest::newRow("log, left") << "txtGame" << int(Qt::LeftButton) << false;
+    QTest::newRow("picture, left") << "imgGame" << int(Qt::LeftButton) << false;
+    QTest::newRow("panel, left") << "Label1" << int(Qt::LeftButton) << false;
+}
+
+void GameWindowTest::dragByTitleStrip()
+{
+    QFETCH(QString, where);
+    QFETCH(int, buttons);
+    QFETCH(bool, moves);
+    QWidget* target = child(qPrintable(where));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
+    const QPoint start = game->pos();
+    const QPoint grip(20, target->height() / 2);
+    const QPoint step(7, 5);
+
+    const QPoint pointer = target->mapToGlobal(grip);
+    QList<Qt::MouseButton> pressed;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+        if (buttons & b) {
+            QTest::mousePress(target, b, {}, grip);
+            pressed << b;
+        }
+    // The pointer moves on the screen; where that is on the target depends
+    // on where the window stands by then.
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(target, target->mapFromGlobal(pointer + step * i));
+    for (Qt::MouseButton b : pressed)
+        QTest::mouseRelease(target, b, {}, target->mapFromGlobal(pointer + step * 4));
+    QCOMPARE(game->pos(), moves ? start + step * 4 : start);
+    QVERIFY(windows->game());  // no click on the strip did anything else
+}
+
+QTEST_MAIN(GameWindowTest)
+#include "game_window_test.moc"

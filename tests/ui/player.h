@@ -1,0 +1,70 @@
+#pragma once
+// The player's hands on the windows: real mouse clicks and key presses,
+// delivered the way Qt delivers them.
+
+#include <QtGui/QStyleHints>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+namespace vintobolt::testing {
+
+// Types text that QTest::keyClicks cannot (it knows only ASCII keys).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Clicks into the selector's text field, selects what is there and types over it.
+inline void typeInto(QComboBox* box, const QString& text)
+{
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    typeText(box->lineEdit(), text);
+}
+
+// Opens the selector's list with its arrow and clicks the item.
+inline bool pick(QComboBox* box, const QString& item)
+{
+    const int row = box->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (row < 0) { qWarning() << "no item" << item; return false; }
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QAbstractItemView* view = box->view();
+    if (!QTest::qWaitForWindowExposed(view->window())) { qWarning("no popup"); return false; }
+    const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
+    view->scrollTo(index);
+    // The list ignores a release that comes within a double click's time of
+    // its opening (see fastDoubleClick()).
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    const QPoint spot = view->visualRect(index).center();
+    QTest::mouseMove(view->viewport(), spot);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, spot);
+    if (!QTest::qWaitFor([&] { return !view->window()->isVisible(); }, 2000)) {
+        qWarning() << "popup stays" << view->currentIndex() << index << box->currentText();
+        return false;
+    }
+    return true;
+}
+
+// Makes picking from the lists fast; a test calls it in its initTestCase().
+inline void fastDoubleClick() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(40); }
+
+inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// What the log shows, one "\n" a line break.
+inline QString logOf(const QWidget* window)
+{
+    return window->findChild<QPlainTextEdit*>("txtGame")->toPlainText();
+}
+
+// The start of an ordinary log entry, as the log shows it.
+inline const QString kEntryStart = QStringLiteral("\n-------------------\n");
+
+}  // namespace vintobolt::testing
