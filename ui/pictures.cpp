@@ -4,7 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 
-#include <cmath>
+#include <iterator>
 
 namespace vintobolt::ui {
 
@@ -70,6 +70,8 @@ void PictureSet::renderAll()
 {
     while (renderNext()) {}
 }
+
+bool PictureSet::complete() const { return rendered.size() == qsizetype(std::size(kDrawings)); }
 
 const QPixmap& PictureSet::picture(const QString& name)
 {

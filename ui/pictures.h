@@ -27,6 +27,8 @@ public:
     bool renderNext();
     // Renders whatever is not yet rendered.
     void renderAll();
+    // Whether every picture is rendered.
+    bool complete() const;
 
     // A picture by the name of its drawing, rendered now if it is not yet.
     const QPixmap& picture(const QString& name);

@@ -1,12 +1,334 @@
 // The program's life: the splash and its timer, New game, the About window,
 // and the end of the program at Exit.
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+
 #include "frm_about.h"
 #include "frm_game.h"
 #include "frm_splash.h"
 #include "player.h"
 #include "windows.h"
-class LifecycleTest : public QObject { Q_OBJECT private slots: void nothing() {} };
+
+using namespace vintobolt::testing;
+using vintobolt::ui::FrmAbout;
+using vintobolt::ui::FrmGame;
+using vintobolt::ui::FrmSplash;
+using vintobolt::ui::Windows;
+
+namespace {
+
+int openGameWindows()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmGame" && w->isVisible()) ++n;
+    return n;
+}
+
+QPushButton* button(QWidget* game, const char* name) { return game->findChild<QPushButton*>(name); }
+
+}  // namespace
+
+class LifecycleTest : public QObject {
+    Q_OBJECT
+
+private:
+    Windows* windows = nullptr;
+
+    // From the start of the program to an open game, by a click on the splash.
+    FrmGame* openGame()
+    {
+        windows->start();
+        FrmSplash* splash = windows->splash();
+        if (!splash || !QTest::qWaitForWindowExposed(splash)) return nullptr;
+        click(splash);
+        FrmGame* game = windows->game();
+        return game && QTest::qWaitForWindowExposed(game) ? game : nullptr;
+    }
+
+private slots:
+    void initTestCase() { fastDoubleClick(); }
+    void init() { windows = new Windows; }
+    void cleanup()
+    {
+        delete windows;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void splashShowsGameAtSecondTick();
+    void splashClickShowsGameOnce();
+    void newGameRestoresAFreshWindow();
+    void aboutGeometry_data();
+    void aboutGeometry();
+    void aboutComesToFront();
+    void aboutClosesOnClick_data();
+    void aboutClosesOnClick();
+    void aboutDragsByTitleStrip();
+    void programRunsUntilExit();
+};
+
+// The timer ticks every second; the second tick shows the game, and the
+// pictures are all rendered by the time of the first.
+void LifecycleTest::splashShowsGameAtSecondTick()
+{
+    windows->start();
+    FrmSplash* splash = windows->splash();
+    QVERIFY(splash);
+    QCOMPARE(splash->size(), QSize(204, 92));
+    QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+    auto* timer = splash->findChild<QTimer*>("Timer1");
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(timer->isActive());
+    QSignalSpy ticks(timer, &QTimer::timeout);
+
+    QVERIFY(ticks.wait(1500));
+    QVERIFY(!windows->game());
+    QVERIFY(windows->splash());
+    QVERIFY(windows->pictures().complete());
+
+    QVERIFY(ticks.wait(1500));
+    FrmGame* game = windows->game();
+    QVERIFY(game);
+    QVERIFY(game->isVisible());
+    QVERIFY(!windows->splash());
+    QPointer<FrmSplash> gone = splash;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!gone);  // closed means destroyed, with its timer
+    QTRY_VERIFY(game->findChild<QComboBox*>("cmbSub")->hasFocus());
+}
+
+// A click shows the game at once; neither a second click nor the timer
+// shows another.
+void LifecycleTest::splashClickShowsGameOnce()
+{
+    windows->start();
+    FrmSplash* splash = windows->splash();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    click(splash);
+    click(splash);
+    FrmGame* game = windows->game();
+    QVERIFY(game);
+    QVERIFY(!windows->splash());
+    QCOMPARE(openGameWindows(), 1);
+    QTest::qWait(2300);
+    QCOMPARE(windows->game(), game);
+    QCOMPARE(openGameWindows(), 1);
+}
+
+// New game after a lost game: the game window goes, the splash comes, and a
+// click brings a new game window in its start state.
+void LifecycleTest::newGameRestoresAFreshWindow()
+{
+    QPointer<FrmGame> first = openGame();
+    QVERIFY(first);
+    const QString opening = logOf(first);
+    QVERIFY(pick(first->findChild<QComboBox*>("cmbPlace"), "камера пыток"));
+    click(button(first, "cmdGo"));
+    QVERIFY(pick(first->findChild<QComboBox*>("cmbSub"), "красный рычаг"));
+    QVERIFY(pick(first->findChild<QComboBox*>("cmbGo"), "нажать"));
+    click(button(first, "cmdExe"));
+    QVERIFY(!button(first, "cmdExe")->isEnabled());
+
+    click(button(first, "cmdNew"));
+    QVERIFY(!windows->game());
+    FrmSplash* splash = windows->splash();
+    QVERIFY(splash);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    click(splash);
+    FrmGame* second = windows->game();
+    QVERIFY(second);
+    QCOMPARE(logOf(second), opening);
+    QCOMPARE(second->findChild<QLabel*>("lblPlace")->text(), QString("мастерская"));
+    QCOMPARE(second->findChild<QComboBox*>("cmbSub")->currentText(), QString("объект"));
+    QCOMPARE(second->findChild<QComboBox*>("cmbPlace")->currentText(), QString("место"));
+    QCOMPARE(second->findChild<QComboBox*>("cmbPlace")->count(), 7);
+    QVERIFY(button(second, "cmdExe")->isEnabled());
+    QVERIFY(button(second, "cmdGo")->isEnabled());
+    QCOMPARE(openGameWindows(), 1);
+}
+
+// The About window's labels, found by their name and text.
+void LifecycleTest::aboutGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");  // empty: the only widget of that name
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("picTitlebar") << "picTitlebar" << "" << QRect(0, 0, 392, 17);
+    QTest::newRow("Label2") << "Label2" << "о программе" << QRect(8, 0, 78, 17);
+    QTest::newRow("Shape1") << "Shape1" << "" << QRect(0, 0, 392, 125);
+    QTest::newRow("Image1") << "Image1" << "" << QRect(-16, 16, 145, 109);
+    QTest::newRow("title") << "Label1" << "Vintobolt" << QRect(136, 24, 249, 17);
+    const char* captions[] = {"автор:", "дата:", "статус:", "сайт:", "e-mail:"};
+    const int widths[] = {193, 169, 65, 193, 193};
+    for (int i = 0; i < 5; ++i) {
+        const int top = 40 + 16 * i;
+        QTest::newRow(captions[i]) << "Label1" << captions[i] << QRect(136, top, 49, 17);
+        QTest::addRow("value %d", i) << "Label3" << QString::number(i) << QRect(192, top, widths[i], 17);
+    }
+}
+
+void LifecycleTest::aboutGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+    windows->showAbout();
+    FrmAbout* about = windows->about();
+    QVERIFY(about);
+    QCOMPARE(about->size(), QSize(392, 125));
+    QCOMPARE(about->palette().color(QPalette::Window), QColor(224, 224, 224));
+
+    QWidget* widget = nullptr;
+    const QList<QWidget*> named = about->findChildren<QWidget*>(name);
+    if (text.isEmpty()) {
+        QCOMPARE(named.size(), 1);
+        widget = named.first();
+    } else if (name == "Label3") {
+        QCOMPARE(named.size(), 5);
+        widget = named.at(text.toInt());
+    } else {
+        for (QWidget* w : named)
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->text() == text) widget = w;
+    }
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->text()));
+}
+
+// About is modeless, and a second About only brings the open one forward.
+void LifecycleTest::aboutComesToFront()
+{
+    FrmGame* game = openGame();
+    QVERIFY(game);
+    click(button(game, "cmdAbout"));
+    QPointer<FrmAbout> about = windows->about();
+    QVERIFY(about);
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QVERIFY(!about->isModal());
+
+    game->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(game));
+    click(button(game, "cmdAbout"));
+    QCOMPARE(windows->about(), about.data());
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    int abouts = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        abouts += w->objectName() == "frmAbout" && w->isVisible();
+    QCOMPARE(abouts, 1);
+
+    // The game goes on beside it, and it stays open across a new game.
+    click(button(game, "cmdGo"));
+    QVERIFY(windows->game());
+    click(button(game, "cmdNew"));
+    QCOMPARE(windows->about(), about.data());
+}
+
+// A click on the window or any of its labels and its picture closes it; a
+// click on the title strip or its title does not.
+void LifecycleTest::aboutClosesOnClick_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("member");  // of the widgets of that name
+    QTest::addColumn<bool>("closes");
+    for (int i = 0; i < 7; ++i) QTest::addRow("Label1 %d", i) << "Label1" << i << true;
+    for (int i = 0; i < 5; ++i) QTest::addRow("Label3 %d", i) << "Label3" << i << true;
+    QTest::newRow("Image1") << "Image1" << 0 << true;
+    QTest::newRow("window") << "frmAbout" << 0 << true;
+    QTest::newRow("picTitlebar") << "picTitlebar" << 0 << false;
+    QTest::newRow("Label2") << "Label2" << 0 << false;
+}
+
+void LifecycleTest::aboutClosesOnClick()
+{
+    QFETCH(QString, name);
+    QFETCH(int, member);
+    QFETCH(bool, closes);
+    windows->showAbout();
+    FrmAbout* about = windows->about();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QWidget* target = about;
+    QPoint spot(300, 118);  // a bare spot of the window
+    if (name != "frmAbout") {
+        const QList<QWidget*> named = about->findChildren<QWidget*>(name);
+        QVERIFY(member < named.size());
+        target = named.at(member);
+        spot = target->rect().center();
+        if (name == "Image1") spot = QPoint(40, 60);  // inside the window, not under a label
+    }
+    // Pressed and released where the player sees it, wherever Qt delivers it.
+    const QPoint inWindow = target->mapTo(about, spot);
+    QWidget* under = about->childAt(inWindow);
+    QWidget* receiver = under && !under->testAttribute(Qt::WA_TransparentForMouseEvents) ? under : about;
+    QTest::mouseClick(receiver, Qt::LeftButton, {}, receiver->mapFrom(about, inWindow));
+    QCOMPARE(windows->about() == nullptr, closes);
+
+    // The right button never counts as a click.
+    if (!closes) return;
+    windows->showAbout();
+    about = windows->about();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QTest::mouseClick(about, Qt::RightButton, {}, QPoint(300, 118));
+    QVERIFY(windows->about());
+}
+
+void LifecycleTest::aboutDragsByTitleStrip()
+{
+    windows->showAbout();
+    FrmAbout* about = windows->about();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    for (const char* name : {"picTitlebar", "Label2"}) {
+        QWidget* strip = about->findChild<QWidget*>(name);
+        const QPoint start = about->pos();
+        const QPoint pointer = strip->mapToGlobal(QPoint(30, 8));
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(30, 8));
+        QTest::mouseMove(strip, strip->mapFromGlobal(pointer + QPoint(15, 9)));
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, strip->mapFromGlobal(pointer + QPoint(15, 9)));
+        QCOMPARE(about->pos(), start + QPoint(15, 9));
+        QVERIFY(windows->about());
+
+        QTest::mousePress(strip, Qt::RightButton, {}, QPoint(30, 8));
+        QTest::mouseMove(strip, QPoint(60, 12));
+        QTest::mouseRelease(strip, Qt::RightButton, {}, QPoint(60, 12));
+        QCOMPARE(about->pos(), start + QPoint(15, 9));
+    }
+}
+
+// In the running event loop: New game leaves the program running although
+// for a moment no window is open; Exit with the About window open closes all
+// three windows and ends the loop.
+void LifecycleTest::programRunsUntilExit()
+{
+    QStringList seen;
+    QTimer::singleShot(0, this, [&] {
+        windows->start();
+        click(windows->splash());
+        click(button(windows->game(), "cmdNew"));
+        QTimer::singleShot(100, this, [&] {
+            if (windows->splash() && !windows->game()) seen << "splash after new game";
+            click(windows->splash());
+            FrmGame* game = windows->game();
+            if (!game) return;
+            click(button(game, "cmdAbout"));
+            if (!windows->about()) return;
+            seen << "game and About";
+            click(button(game, "cmdExit"));
+            seen << "exit";
+        });
+    });
+    QTimer::singleShot(10000, this, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(seen, QStringList({"splash after new game", "game and About", "exit"}));
+    QVERIFY(!windows->game());
+    QVERIFY(!windows->splash());
+    QVERIFY(!windows->about());
+}
+
 QTEST_MAIN(LifecycleTest)
 #include "lifecycle_test.moc"

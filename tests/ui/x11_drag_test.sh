@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The real program under an X server with a window manager: the game window
+# appears about two seconds after the start, stays off the task bar, moves
+# with a left-button drag on its title strip by the drag's distance, and does
+# not move with a right-button drag or a drag on the log. Leaves screenshots
+# in the given directory.
+#
+# Usage: x11_drag_test.sh path/to/vintobolt screenshot-dir
+set -euo pipefail
+
+game=$1
+shots=$2
+mkdir -p "$shots"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# An X server on a display number of its own choosing.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+
+# The visible window of that size, if there is one.
+find_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Vintobolt$' 2>/dev/null); do
+        if xwininfo -id "$id" | grep -q "Width: $1" && xwininfo -id "$id" | grep -q "Height: $2"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+# Where the window's top left corner is on the screen.
+position() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
+}
+# Presses a button at (x, y), moves by (dx, dy) in steps, releases.
+drag() {
+    local button=$1 x=$2 y=$3 dx=$4 dy=$5 i
+    xdotool mousemove "$x" "$y"
+    sleep 0.1
+    xdotool mousedown "$button"
+    sleep 0.1
+    for i in 1 2 3 4 5; do
+        xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5))
+        sleep 0.05
+    done
+    sleep 0.1
+    xdotool mouseup "$button"
+    sleep 0.3
+}
+
+start=$(date +%s%N)
+"$game" >"$work/game.log" 2>&1 &
+pids+=($!)
+
+splash=""
+game_window=""
+for _ in $(seq 100); do
+    [ -z "$splash" ] && splash=$(find_window 204 92 || true)
+    game_window=$(find_window 713 449 || true)
+    [ -n "$game_window" ] && break
+    sleep 0.05
+done
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+[ -n "$game_window" ] || fail "no game window within 5 s: $(cat "$work/game.log")"
+[ -n "$splash" ] || fail "no splash before the game window"
+echo "game window after ${elapsed_ms} ms"
+((elapsed_ms >= 1800)) || fail "the game window came after ${elapsed_ms} ms, before the second tick"
+sleep 0.5
+[ -z "$(find_window 204 92 || true)" ] || fail "the splash is still open"
+
+xprop -id "$game_window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "on the task bar"
+xprop -id "$game_window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_PAGER || fail "in the pager"
+import -window root "$shots/game.png"
+
+read -r x0 y0 < <(position "$game_window")
+echo "at $x0,$y0"
+
+drag 1 $((x0 + 300)) $((y0 + 8)) 60 40
+read -r x1 y1 < <(position "$game_window")
+[ "$x1,$y1" = "$((x0 + 60)),$((y0 + 40))" ] || fail "left drag on the strip: $x0,$y0 -> $x1,$y1"
+
+drag 1 $((x1 + 20)) $((y1 + 8)) -30 25  # on the title text
+read -r x2 y2 < <(position "$game_window")
+[ "$x2,$y2" = "$((x1 - 30)),$((y1 + 25))" ] || fail "left drag on the title: $x1,$y1 -> $x2,$y2"
+
+drag 3 $((x2 + 300)) $((y2 + 8)) 50 50
+read -r x3 y3 < <(position "$game_window")
+[ "$x3,$y3" = "$x2,$y2" ] || fail "right drag moved it: $x2,$y2 -> $x3,$y3"
+
+drag 1 $((x2 + 450)) $((y2 + 200)) 50 50
+read -r x4 y4 < <(position "$game_window")
+[ "$x4,$y4" = "$x2,$y2" ] || fail "drag on the log moved it: $x2,$y2 -> $x4,$y4"
+
+import -window root "$shots/game-dragged.png"
+echo "screenshots in $shots"
