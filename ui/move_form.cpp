@@ -10,17 +10,25 @@ MoveForm::MoveForm(QWidget* window) : QObject(window), window(window) {}
 
 void MoveForm::attach(QWidget* strip) { strip->installEventFilter(this); }
 
-bool MoveForm::eventFilter(QObject*, QEvent* event)
+bool MoveForm::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         following = false;
         if (mouse->button() != Qt::LeftButton || mouse->buttons() != Qt::LeftButton) return true;
+        // Where the pointer is on the window, from the press itself.
+        grab = static_cast<QWidget*>(watched)->mapTo(window, mouse->position().toPoint());
         QWindow* handle = window->windowHandle();
-        if (handle && handle->startSystemMove()) return true;
+        if (handle) {
+            // The window system's move starts from where Qt's platform window
+            // believes the window is, which under some window managers lags
+            // behind just after the window is mapped; telling it where the
+            // window stands (found from the press) puts that right.
+            handle->setPosition(mouse->globalPosition().toPoint() - grab);
+            if (handle->startSystemMove()) return true;
+        }
         following = true;
-        grab = mouse->globalPosition().toPoint() - window->pos();
         return true;
     }
     case QEvent::MouseMove: {

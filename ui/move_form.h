@@ -28,7 +28,7 @@ protected:
 private:
     QWidget* window;
     bool following = false;  // moving by hand
-    QPoint grab;             // the pointer's offset from the window's corner
+    QPoint grab;             // where the pointer holds the window, in its coordinates
 };
 
 }  // namespace vintobolt::ui

@@ -57,18 +57,20 @@ find_window() {
 position() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
-# Presses a button at (x, y), moves by (dx, dy) in steps, releases.
+# Presses a button at (x, y), moves by (dx, dy) in steps, releases. The
+# pauses give a slow build (the sanitizers) time to take the press before the
+# pointer moves, as a hand would.
 drag() {
     local button=$1 x=$2 y=$3 dx=$4 dy=$5 i
     xdotool mousemove "$x" "$y"
     sleep 0.1
     xdotool mousedown "$button"
-    sleep 0.1
+    sleep 0.5
     for i in 1 2 3 4 5; do
         xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5))
         sleep 0.05
     done
-    sleep 0.1
+    sleep 0.3
     xdotool mouseup "$button"
     sleep 0.3
 }
@@ -79,14 +81,14 @@ pids+=($!)
 
 splash=""
 game_window=""
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     [ -z "$splash" ] && splash=$(find_window 204 92 || true)
     game_window=$(find_window 713 449 || true)
     [ -n "$game_window" ] && break
     sleep 0.05
 done
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-[ -n "$game_window" ] || fail "no game window within 5 s: $(cat "$work/game.log")"
+[ -n "$game_window" ] || fail "no game window within 10 s: $(cat "$work/game.log")"
 [ -n "$splash" ] || fail "no splash before the game window"
 echo "game window after ${elapsed_ms} ms"
 ((elapsed_ms >= 1800)) || fail "the game window came after ${elapsed_ms} ms, before the second tick"
