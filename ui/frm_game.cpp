@@ -2,7 +2,9 @@
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QShortcut>
 #include <QtGui/QTextCursor>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -14,6 +16,9 @@
 #include "pictures.h"
 #include "platform.h"
 #include "windows.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace vintobolt::ui {
 
@@ -33,13 +38,43 @@ std::string utf8(const QString& s)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-// What a screen reader says about the scene picture.
+// What a screen reader says about the scene picture: the place and what the
+// picture shows of it.
 const char* const kSceneDescriptions[kPictureCount] = {
-    "мастерская", "баня", "библиотека", "винный погреб", "гостиная", "кухня",
-    "камера пыток", "подвал", "туннель", "небо: игра проиграна", "лес: игра пройдена",
+    "мастерская: наковальня, циркулярка над мусорной щелью, два магнита, два робота "
+    "и стол с искрящим пультом; слева окно",
+    "баня: большой бассейн, рычаг с синей ручкой, синий вентилятор, бочки вдоль стены",
+    "библиотека: хранилище книг, стол со свёрнутой картой дома, стул, старый сундук "
+    "с замком",
+    "винный погреб: большая дубовая бочка с краном, бочки поменьше, за аркой "
+    "виноградник",
+    "гостиная: сдвинутые табуретки вместо кровати, огонь посреди комнаты, клетки "
+    "с черепами, заяц с барабаном, сломанный вентилятор, бочка",
+    "кухня: пустые шкафы, последняя белая булка на столе, барная стойка, бочка "
+    "с деревянным рычагом",
+    "камера пыток: пресс, циркулярка, жестяной робот, череп на полу, шипы на стене, "
+    "красный рычаг",
+    "подвал: тёмный камень, люк высоко над головой, огромная каменная пробка с рычагом, "
+    "незнакомец на опилках",
+    "туннель: тёмные каменные кольца уходят к точке света",
+    "небо: пустое серое небо, игра проиграна",
+    "лес: зелёный летний лес за туннелем, игра пройдена",
 };
 
-QPushButton* button(const char* name, const char* caption, QRect geometry, QWidget* parent)
+// The sizes of the log's text in pixels, the normal one among them; a zoom
+// step goes to the next.
+constexpr int kTextSizes[] = {8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 28, 32};
+
+int normalSizeIndex()
+{
+    const int normal = logFont().pixelSize();
+    for (int i = 0; i < int(std::size(kTextSizes)); ++i)
+        if (kTextSizes[i] == normal) return i;
+    return 0;
+}
+
+QPushButton* button(const char* name, const char* caption, const char* description,
+                    QRect geometry, QWidget* parent)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(name);
@@ -48,13 +83,14 @@ QPushButton* button(const char* name, const char* caption, QRect geometry, QWidg
     b->setAutoDefault(false);
     b->setDefault(false);
     b->setAccessibleName(QString::fromUtf8(caption));
+    b->setAccessibleDescription(QString::fromUtf8(description));
     return b;
 }
 
 // An editable drop-down list whose text is exactly what was typed or picked:
 // nothing typed is added to the list, and nothing completes the typing.
 QComboBox* selectorBox(const char* name, const char* initial, const char* accessible,
-                       QRect geometry, QWidget* parent)
+                       const char* description, QRect geometry, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
@@ -64,7 +100,12 @@ QComboBox* selectorBox(const char* name, const char* initial, const char* access
     box->setCompleter(nullptr);
     box->setMaxVisibleItems(10);
     box->setEditText(QString::fromUtf8(initial));
-    box->setAccessibleName(QString::fromUtf8(accessible));
+    // The text field has the focus for the selector, and on Linux Qt names a
+    // selector by its text; so the field carries the name too.
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->lineEdit())}) {
+        w->setAccessibleName(QString::fromUtf8(accessible));
+        w->setAccessibleDescription(QString::fromUtf8(description));
+    }
     return box;
 }
 
@@ -79,7 +120,7 @@ QLabel* label(const char* name, const char* caption, QRect geometry, QWidget* pa
 
 }  // namespace
 
-LogBox::LogBox(QWidget* parent) : QPlainTextEdit(parent)
+LogBox::LogBox(QWidget* parent) : QPlainTextEdit(parent), sizeIndex(normalSizeIndex())
 {
     setReadOnly(true);
     // Selectable with the mouse and the keyboard, copyable, never editable.
@@ -90,6 +131,40 @@ LogBox::LogBox(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The log only grows; an undo history of it would only cost memory.
     document()->setUndoRedoEnabled(false);
+    setFont(logFont());
+}
+
+// The text is sized in pixels, which QPlainTextEdit::zoomIn() (made for
+// point sizes) would not change sensibly; so the log keeps its own steps.
+void LogBox::zoom(int steps)
+{
+    const int last = int(std::size(kTextSizes)) - 1;
+    const int index = std::clamp(sizeIndex + steps, 0, last);
+    if (index == sizeIndex) return;
+    sizeIndex = index;
+    QFont f = font();
+    f.setPixelSize(kTextSizes[index]);
+    setFont(f);
+}
+
+int LogBox::textPixels() const { return font().pixelSize(); }
+int LogBox::normalTextPixels() { return logFont().pixelSize(); }
+int LogBox::smallestTextPixels() { return kTextSizes[0]; }
+int LogBox::largestTextPixels() { return kTextSizes[std::size(kTextSizes) - 1]; }
+
+void LogBox::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        wheelAngle = 0;
+        QPlainTextEdit::wheelEvent(event);
+        return;
+    }
+    // A notch is 120 eighths of a degree; a touchpad sends smaller turns.
+    wheelAngle += event->angleDelta().y();
+    const int steps = wheelAngle / 120;
+    wheelAngle -= steps * 120;
+    zoom(steps);
+    event->accept();
 }
 
 void LogBox::moveCaretToEnd()
@@ -157,6 +232,7 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     imgLogo->setGeometry(twips(0, 5760, 2610, 990));
     imgLogo->setPixmap(pictures.picture("imgLogo"));
     imgLogo->setAccessibleName("логотип игры");
+    imgLogo->setAccessibleDescription("Vintobolt: латунные буквы на привинченной доске над болтом");
 
     auto* label1 = label("Label1", "место:", twips(120, 5400, 855, 255), this);
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -166,7 +242,8 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     lblPlace->setAutoFillBackground(true);
     lblPlace->setBackgroundRole(QPalette::Base);
     lblPlace->setForegroundRole(QPalette::Text);
-    lblPlace->setAccessibleName("текущее место");
+    // A reader names the label by its caption, the place itself.
+    lblPlace->setAccessibleDescription("текущее место");
 
     new Outline("Shape1", twips(0, 4080, 3840, 2655), this);
     new Outline("Shape2", twips(0, 0, 3840, 4095), this);
@@ -175,21 +252,39 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     addLine("Line3", 10680, 6720, 10680, 120, this);
     addLine("Line4", 2640, 5280, 2640, 6720, this);
 
-    cmbSub = selectorBox("cmbSub", "предмет", "предмет", twips(120, 4200, 2535, 315), this);
-    cmbGo = selectorBox("cmbGo", "действие", "действие", twips(120, 4560, 2535, 315), this);
-    cmbPlace = selectorBox("cmbPlace", "место", "место", twips(120, 4920, 2535, 315), this);
+    // Alt+Down opens a selector's list; the arrows and Enter pick in it.
+    cmbSub = selectorBox("cmbSub", "предмет", "предмет",
+                         "с чем действовать: выберите из списка или впишите",
+                         twips(120, 4200, 2535, 315), this);
+    cmbGo = selectorBox("cmbGo", "действие", "действие",
+                        "что сделать с предметом: выберите из списка или впишите",
+                        twips(120, 4560, 2535, 315), this);
+    cmbPlace = selectorBox("cmbPlace", "место", "место",
+                           "куда идти: выберите из списка или впишите",
+                           twips(120, 4920, 2535, 315), this);
 
-    cmdExe = button("cmdExe", "выполнить", twips(2760, 4200, 975, 690), this);
-    cmdGo = button("cmdGo", "идти", twips(2760, 4920, 975, 315), this);
-    cmdNew = button("cmdNew", "заново", twips(2760, 5475, 975, 375), this);
-    cmdAbout = button("cmdAbout", "об игре", twips(2760, 5835, 975, 375), this);
-    cmdExit = button("cmdExit", "выход", twips(2760, 6195, 975, 375), this);
+    cmdExe = button("cmdExe", "выполнить", "сделать выбранное действие с выбранным предметом",
+                    twips(2760, 4200, 975, 690), this);
+    cmdGo = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
+    cmdNew = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);
+    cmdAbout = button("cmdAbout", "об игре", "показать окно об игре", twips(2760, 5835, 975, 375),
+                      this);
+    cmdExit = button("cmdExit", "выход", "закрыть игру", twips(2760, 6195, 975, 375), this);
 
     txtGame = new LogBox(this);
     txtGame->setObjectName("txtGame");
     txtGame->setGeometry(twips(3840, 240, 6840, 6480));
-    txtGame->setFont(logFont());
     txtGame->setAccessibleName("журнал игры");
+    txtGame->setAccessibleDescription(
+        "ответы игры, новые в конце; Ctrl+плюс и Ctrl+минус меняют размер текста");
+
+    // Reading comfort from anywhere in the window; a new window starts at the
+    // normal size, and nothing is kept.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { txtGame->zoom(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), this), &QShortcut::activated, this,
+            [this] { txtGame->zoom(-1); });
 
     // The title strip, over the top edge of the picture's frame.
     auto* picTitlebar = new QWidget(this);
@@ -200,6 +295,7 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     picTitlebar->setForegroundRole(QPalette::Text);
     picTitlebar->setFocusPolicy(Qt::TabFocus);
     picTitlebar->setAccessibleName("заголовок окна");
+    picTitlebar->setAccessibleDescription("Vintobolt; за него окно перетаскивают мышью");
     auto* label2 = label("Label2", "Vintobolt", QRect(), picTitlebar);
     label2->setAutoFillBackground(true);
     label2->setBackgroundRole(QPalette::Button);

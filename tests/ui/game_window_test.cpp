@@ -204,12 +204,9 @@ void GameWindowTest::startState()
         QVERIFY(button(name)->isEnabled());
     QVERIFY(box("cmbSub")->hasFocus());
 
-    // Every control has a Russian name for screen readers.
-    const QRegularExpression russian("[а-яё]");
-    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace", "cmdExe", "cmdGo", "cmdNew", "cmdAbout",
-                             "cmdExit", "txtGame", "picTitlebar", "lblPlace", "imgGame", "imgLogo"})
-        QVERIFY2(child(name)->accessibleName().contains(russian), name);
-    QCOMPARE(child("imgGame")->accessibleDescription(), QString("мастерская"));
+    // The scene picture tells a screen reader its place (accessibility_test
+    // has the rest of what a reader gets).
+    QVERIFY(child("imgGame")->accessibleDescription().startsWith("мастерская: "));
 }
 
 void GameWindowTest::tabOrder()
@@ -247,7 +244,7 @@ void GameWindowTest::shortGame()
     QCOMPARE(added.count(kEntryStart), 1);
     QCOMPARE(caption(), QString("баня"));
     QCOMPARE(scene(), pictureKey("imgBanja"));
-    QCOMPARE(child("imgGame")->accessibleDescription(), QString("баня"));
+    QVERIFY(child("imgGame")->accessibleDescription().startsWith("баня: "));
     QCOMPARE(box("cmbSub")->currentText(), QString("объект"));
     QCOMPARE(box("cmbSub")->count(), 5);
     QCOMPARE(box("cmbGo")->currentText(), QString("действие"));

@@ -1,0 +1,242 @@
+// What a screen reader gets from the game window: a Russian name for every
+// control, the scene picture's description of its place, the log as text to
+// read line by line, and each new entry as an insertion at the log's end.
+
+#include <QtGui/QAccessible>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include "frm_game.h"
+#include "player.h"
+#include "windows.h"
+
+using namespace vintobolt::testing;
+using vintobolt::ui::FrmGame;
+using vintobolt::ui::Windows;
+
+namespace {
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private:
+    Windows* windows = nullptr;
+    FrmGame* game = nullptr;
+
+    QAccessibleInterface* accessible(const char* name) const
+    {
+        QWidget* widget = game->findChild<QWidget*>(name);
+        if (!widget) qWarning("no %s", name);
+        return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    }
+    // What a reader announces when the control gets the focus: a selector's
+    // text field has it on the selector's behalf.
+    QAccessibleInterface* focusable(const char* name) const
+    {
+        QWidget* widget = game->findChild<QWidget*>(name);
+        if (!widget) qWarning("no %s", name);
+        if (auto* box = qobject_cast<QComboBox*>(widget)) widget = box->lineEdit();
+        return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    }
+    QPlainTextEdit* log() const { return game->findChild<QPlainTextEdit*>("txtGame"); }
+    QAccessibleTextInterface* logText() const { return accessible("txtGame")->textInterface(); }
+
+    void go(const QString& place)
+    {
+        game->findChild<QComboBox*>("cmbPlace")->setEditText(place);
+        game->findChild<QPushButton*>("cmdGo")->click();
+    }
+
+private slots:
+    void init()
+    {
+        windows = new Windows;
+        windows->showGame();
+        game = windows->game();
+        QVERIFY(game);
+        QVERIFY(QTest::qWaitForWindowActive(game));
+    }
+    void cleanup()
+    {
+        delete windows;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void names_data();
+    void names();
+    void scenePictureDescribesItsPlace();
+    void logReadsAsText();
+    void logCaretWalksLines();
+    void newEntryIsAnInsertionAtTheEnd_data();
+    void newEntryIsAnInsertionAtTheEnd();
+};
+
+// What a reader calls each control, and whether it has more to say.
+void AccessibilityTest::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<bool>("described");
+    QTest::newRow("cmbSub") << "предмет" << QAccessible::EditableText << true;
+    QTest::newRow("cmbGo") << "действие" << QAccessible::EditableText << true;
+    QTest::newRow("cmbPlace") << "место" << QAccessible::EditableText << true;
+    QTest::newRow("cmdExe") << "выполнить" << QAccessible::Button << true;
+    QTest::newRow("cmdGo") << "идти" << QAccessible::Button << true;
+    QTest::newRow("cmdNew") << "заново" << QAccessible::Button << true;
+    QTest::newRow("cmdAbout") << "об игре" << QAccessible::Button << true;
+    QTest::newRow("cmdExit") << "выход" << QAccessible::Button << true;
+    QTest::newRow("txtGame") << "журнал игры" << QAccessible::EditableText << true;
+    QTest::newRow("picTitlebar") << "заголовок окна" << QAccessible::Client << true;
+    QTest::newRow("Label1") << "место:" << QAccessible::StaticText << false;
+    QTest::newRow("lblPlace") << "мастерская" << QAccessible::StaticText << true;
+    QTest::newRow("imgGame") << "картинка места" << QAccessible::Graphic << true;
+    QTest::newRow("imgLogo") << "логотип игры" << QAccessible::Graphic << true;
+}
+
+void AccessibilityTest::names()
+{
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(bool, described);
+    QAccessibleInterface* iface = focusable(QTest::currentDataTag());
+    QVERIFY(iface && iface->isValid());
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->role(), role);
+    const QString description = iface->text(QAccessible::Description);
+    QCOMPARE(!description.isEmpty(), described);
+    if (described) QVERIFY2(description.contains(QRegularExpression("[а-яё]")), qPrintable(description));
+    // Reachable from the window, as a reader walks it.
+    QAccessibleInterface* up = iface->parent();
+    while (up && up->object() != game) up = up->parent();
+    QVERIFY(up);
+}
+
+// Every place's picture comes with its own description; the place caption
+// names the place.
+void AccessibilityTest::scenePictureDescribesItsPlace()
+{
+    QAccessibleInterface* picture = accessible("imgGame");
+    QAccessibleInterface* place = accessible("lblPlace");
+    QCOMPARE(picture->text(QAccessible::Description).section(':', 0, 0), QString("мастерская"));
+    QSet<QString> seen{picture->text(QAccessible::Description)};
+    for (const char* key : {"баня", "библиотека", "винный погреб", "гостиная", "камера пыток",
+                            "кухня", "мастерская"}) {
+        go(key);
+        const QString description = picture->text(QAccessible::Description);
+        QCOMPARE(description.section(':', 0, 0), QString(key));
+        QVERIFY(description.size() > QString(key).size() + 10);
+        QCOMPARE(place->text(QAccessible::Name), QString(key));
+        seen.insert(description);
+    }
+    QCOMPARE(seen.size(), 7);
+}
+
+// The log as a reader sees it: read-only text, the whole log, line by line.
+void AccessibilityTest::logReadsAsText()
+{
+    go("баня");
+    QAccessibleInterface* iface = accessible("txtGame");
+    QVERIFY(iface->state().readOnly);
+    QVERIFY(iface->state().focusable);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text);
+    const QString shown = logOf(game);
+    QCOMPARE(text->characterCount(), shown.size());
+    QCOMPARE(text->text(0, text->characterCount()), shown);
+
+    // The separator before the Bathhouse's text is a line of its own, and the
+    // line after it begins the text.
+    const int separator = shown.lastIndexOf(kEntryStart) + 1;
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(separator + 5, QAccessible::LineBoundary, &start, &end),
+             QString("-------------------"));
+    QCOMPARE(start, separator);
+    QCOMPARE(end, separator + 19);
+    const QString next = text->textAtOffset(separator + 21, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, separator + 20);
+    QVERIFY(next.size() > 10);
+    QVERIFY(shown.mid(start).startsWith(next));
+}
+
+// The caret stands at the end after a command, and the arrow keys move it
+// line by line, where the reader follows it; the keys select but never edit.
+void AccessibilityTest::logCaretWalksLines()
+{
+    go("баня");
+    QPlainTextEdit* txt = log();
+    QVERIFY(txt->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QVERIFY(txt->hasFocus());
+    QAccessibleTextInterface* text = logText();
+    const QString shown = logOf(game);
+    QCOMPARE(text->cursorPosition(), text->characterCount());
+
+    int start = -1, end = -1;
+    QTest::keyClick(txt, Qt::Key_Home);
+    const int lastLine = text->cursorPosition();
+    QVERIFY(lastLine < text->characterCount());
+    QString line = text->textAtOffset(lastLine, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, lastLine);
+    QVERIFY(shown.endsWith(line));
+
+    // Up to the separator line, one line at a time.
+    const int separator = shown.lastIndexOf(kEntryStart) + 1;
+    for (int i = 0; i < 40 && text->cursorPosition() > separator + 19; ++i) {
+        const int before = text->cursorPosition();
+        QTest::keyClick(txt, Qt::Key_Up);
+        QVERIFY(text->cursorPosition() < before);
+    }
+    line = text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(line, QString("-------------------"));
+
+    QTest::keyClick(txt, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(text->text(start, end).size(), end - start);
+    QCOMPARE(logOf(game), shown);
+}
+
+// A command's answer reaches the log as one insertion at its end, holding just
+// the new entry: the change that Qt's text box reports to a listening screen
+// reader as QAccessibleTextInsertEvent(position, text), so the reader says the
+// answer and not the whole log. (Qt 6.4 hands no accessibility event to an
+// update handler while no assistive technology is active, as offscreen, so
+// the change itself is what can be watched here.)
+void AccessibilityTest::newEntryIsAnInsertionAtTheEnd_data()
+{
+    QTest::addColumn<QString>("place");  // Go there; or, if empty, Execute on the room
+    QTest::newRow("go") << "баня";
+    QTest::newRow("execute") << "";
+}
+
+void AccessibilityTest::newEntryIsAnInsertionAtTheEnd()
+{
+    QFETCH(QString, place);
+    struct Change { int from, removed, added; };
+    QList<Change> changes;
+    connect(log()->document(), &QTextDocument::contentsChange, this,
+            [&](int from, int removed, int added) { changes.append({from, removed, added}); });
+    const QString before = logOf(game);
+    if (place.isEmpty()) {
+        game->findChild<QComboBox*>("cmbSub")->setEditText("комната");
+        game->findChild<QComboBox*>("cmbGo")->setEditText("осмотреть");
+        game->findChild<QPushButton*>("cmdExe")->click();
+    } else {
+        go(place);
+    }
+    const QString added = logOf(game).mid(before.size());
+    QVERIFY(added.startsWith(kEntryStart));
+
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0].from, before.size());
+    QCOMPARE(changes[0].removed, 0);
+    QCOMPARE(changes[0].added, added.size());
+    QAccessibleTextInterface* text = logText();
+    QCOMPARE(text->text(changes[0].from, changes[0].from + changes[0].added), added);
+    // The caret is at the end of the new entry.
+    QCOMPARE(text->cursorPosition(), changes[0].from + changes[0].added);
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"

@@ -1,0 +1,246 @@
+// The game without a mouse: Tab through the controls, type or pick in the
+// selectors, Space on the buttons; Enter and Escape do nothing. And the log's
+// zoom: Ctrl+plus, Ctrl+minus and Ctrl+wheel, for the running window only.
+
+#include <QtGui/QFontInfo>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+
+#include "frm_game.h"
+#include "player.h"
+#include "windows.h"
+
+using namespace vintobolt::testing;
+using vintobolt::ui::FrmGame;
+using vintobolt::ui::LogBox;
+using vintobolt::ui::Windows;
+
+namespace {
+
+// Where the keys go: the open list of a selector, or the focused widget.
+QWidget* focused()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+// The named control that has the focus (a selector's text field has it on
+// behalf of its selector).
+QString focusName()
+{
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty()) w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(), k, modifiers);
+}
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private:
+    Windows* windows = nullptr;
+    FrmGame* game = nullptr;
+
+    LogBox* log() const { return static_cast<LogBox*>(game->findChild<QPlainTextEdit*>("txtGame")); }
+    QComboBox* box(const char* name) const { return game->findChild<QComboBox*>(name); }
+
+    // Tab until the named control has the focus; false if it never gets it.
+    bool tabTo(const QString& name)
+    {
+        for (int i = 0; i < 12 && focusName() != name; ++i) key(Qt::Key_Tab);
+        return focusName() == name;
+    }
+    // Enter and Escape wherever the focus is: nothing may happen.
+    void enterAndEscape()
+    {
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) key(k);
+    }
+
+private slots:
+    void init()
+    {
+        windows = new Windows;
+        windows->showGame();
+        game = windows->game();
+        QVERIFY(game);
+        QVERIFY(QTest::qWaitForWindowActive(game));
+    }
+    void cleanup()
+    {
+        delete windows;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void playWithKeysOnly();
+    void zoomKeys_data();
+    void zoomKeys();
+    void zoomBounds();
+    void zoomWheel();
+    void zoomIsForThisWindowOnly();
+};
+
+// From the opening focus to the full pool in the Bathhouse, with keys alone.
+void KeyboardTest::playWithKeysOnly()
+{
+    QCOMPARE(focusName(), QString("cmbSub"));
+    const QString opening = logOf(game);
+    enterAndEscape();
+
+    // The place typed over "место" (Tab selects a field's whole text), Go pressed with Space.
+    QVERIFY(tabTo("cmbPlace"));
+    typeText(focused(), "баня");
+    enterAndEscape();
+    QCOMPARE(box("cmbPlace")->currentText(), QString("баня"));
+    QCOMPARE(logOf(game), opening);
+    QVERIFY(tabTo("cmdGo"));
+    enterAndEscape();
+    QCOMPARE(logOf(game), opening);
+    key(Qt::Key_Space);
+    QCOMPARE(game->findChild<QLabel*>("lblPlace")->text(), QString("баня"));
+    QCOMPARE(focusName(), QString("txtGame"));
+    const QString arrived = logOf(game);
+    QVERIFY(arrived.size() > opening.size());
+
+    // Round to the object selector; the lever picked from its list: Alt+Down
+    // opens it, the arrows walk it, Enter picks.
+    QVERIFY(tabTo("cmbSub"));
+    key(Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box("cmbSub")->view();
+    QTRY_VERIFY(list->isVisible());
+    for (int i = 0; i < 10 && list->currentIndex().data().toString() != "рычаг"; ++i) key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box("cmbSub")->currentText(), QString("рычаг"));
+    QCOMPARE(focusName(), QString("cmbSub"));
+
+    // The action typed, Execute pressed with Space.
+    key(Qt::Key_Tab);
+    QCOMPARE(focusName(), QString("cmbGo"));
+    typeText(focused(), "нажать");
+    QVERIFY(tabTo("cmdExe"));
+    enterAndEscape();
+    QCOMPARE(logOf(game), arrived);
+    key(Qt::Key_Space);
+
+    const QString reply = logOf(game).mid(arrived.size());
+    QVERIFY(reply.startsWith(kEntryStart));
+    QVERIFY2(reply.endsWith("\nНесладко сейчас пленникам - им полносью надо накачать бочки."),
+             qPrintable(reply));
+    QCOMPARE(focusName(), QString("txtGame"));
+    QVERIFY(windows->game() && !windows->about());
+}
+
+// Each zoom key, from each kind of control that may have the focus.
+void KeyboardTest::zoomKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("change");  // +1 larger, -1 smaller
+    const int ctrl = Qt::ControlModifier;
+    for (const char* focus : {"cmbSub", "cmdExe", "txtGame"}) {
+        const QString f = focus;
+        QTest::addRow("%s, Ctrl+plus", focus) << f << int(Qt::Key_Plus) << ctrl << 1;
+        QTest::addRow("%s, Ctrl+=", focus) << f << int(Qt::Key_Equal) << ctrl << 1;
+        QTest::addRow("%s, Ctrl+minus", focus) << f << int(Qt::Key_Minus) << ctrl << -1;
+    }
+    QTest::newRow("keypad Ctrl+plus") << "txtGame" << int(Qt::Key_Plus) << int(ctrl | Qt::KeypadModifier) << 1;
+    QTest::newRow("keypad Ctrl+minus") << "txtGame" << int(Qt::Key_Minus) << int(ctrl | Qt::KeypadModifier) << -1;
+    QTest::newRow("plus alone") << "txtGame" << int(Qt::Key_Plus) << 0 << 0;
+    QTest::newRow("minus in a selector") << "cmbSub" << int(Qt::Key_Minus) << 0 << 0;
+}
+
+void KeyboardTest::zoomKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, keyCode);
+    QFETCH(int, modifiers);
+    QFETCH(int, change);
+    QWidget* target = game->findChild<QWidget*>(focus);
+    target->setFocus();
+    QTRY_COMPARE(focusName(), focus);
+    const QString text = logOf(game);
+    const QFont buttons = game->findChild<QPushButton*>("cmdExe")->font();
+    const int normal = log()->textPixels();
+    QCOMPARE(normal, LogBox::normalTextPixels());
+
+    key(Qt::Key(keyCode), Qt::KeyboardModifiers(modifiers));
+    const int after = log()->textPixels();
+    QCOMPARE(after > normal ? 1 : after < normal ? -1 : 0, change);
+    QCOMPARE(QFontInfo(log()->font()).pixelSize(), after);
+    QCOMPARE(logOf(game), text);
+    QCOMPARE(game->findChild<QPushButton*>("cmdExe")->font(), buttons);
+}
+
+// However often pressed, the size stays readable and fits the log.
+void KeyboardTest::zoomBounds()
+{
+    log()->setFocus();
+    for (int i = 0; i < 40; ++i) key(Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(log()->textPixels(), LogBox::largestTextPixels());
+    QVERIFY(LogBox::largestTextPixels() <= 40);
+    for (int i = 0; i < 80; ++i) key(Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(log()->textPixels(), LogBox::smallestTextPixels());
+    QVERIFY(LogBox::smallestTextPixels() >= 7);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(log()->textPixels() > LogBox::smallestTextPixels());
+}
+
+// Ctrl with the wheel zooms by notches, a touchpad's small turns adding up;
+// the wheel alone scrolls.
+void KeyboardTest::zoomWheel()
+{
+    for (int i = 0; i < 6; ++i) {
+        box("cmbPlace")->setEditText("мастерская");
+        game->findChild<QPushButton*>("cmdGo")->click();  // text enough to scroll
+    }
+    QWidget* viewport = log()->viewport();
+    const QPoint at = viewport->rect().center();
+    const int normal = log()->textPixels();
+    auto wheel = [&](int angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+
+    wheel(120, Qt::ControlModifier);
+    QVERIFY(log()->textPixels() > normal);
+    wheel(-120, Qt::ControlModifier);
+    QCOMPARE(log()->textPixels(), normal);
+    for (int i = 0; i < 3; ++i) wheel(-40, Qt::ControlModifier);
+    QVERIFY(log()->textPixels() < normal);
+    wheel(-40, Qt::ControlModifier);
+    wheel(-40, Qt::ControlModifier);
+    const int smaller = log()->textPixels();
+
+    const int scrolled = log()->verticalScrollBar()->value();
+    wheel(120, Qt::NoModifier);
+    QCOMPARE(log()->textPixels(), smaller);
+    QVERIFY(log()->verticalScrollBar()->value() < scrolled);
+}
+
+// The zoom lives in its window: the next game starts at the normal size.
+void KeyboardTest::zoomIsForThisWindowOnly()
+{
+    log()->setFocus();
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(log()->textPixels() > LogBox::normalTextPixels());
+    windows->exitAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    windows->showGame();
+    game = windows->game();
+    QVERIFY(game);
+    QCOMPARE(log()->textPixels(), LogBox::normalTextPixels());
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
