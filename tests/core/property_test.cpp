@@ -29,10 +29,8 @@ constexpr bool GameFlags::*kOneWayFlags[] = {
     &GameFlags::fanBroken, &GameFlags::barrelFilled,
 };
 
-constexpr std::string_view kBanners[] = {
-    "-------------------[!провал!]-------------------",
-    "-------------------[!игра пройдена!]-------------------",
-};
+constexpr std::string_view kLossBanner = "-------------------[!провал!]-------------------";
+constexpr std::string_view kWinBanner = "-------------------[!игра пройдена!]-------------------";
 
 // A window that also notices when the log is replaced, which only a new game may do.
 class WatchedWindow : public MemoryWindow {
@@ -44,18 +42,45 @@ public:
     }
 };
 
-bool isBanner(std::string_view line) {
-    return line == kBanners[0] || line == kBanners[1];
-}
+bool isBanner(std::string_view line) { return line == kLossBanner || line == kWinBanner; }
 
 bool isMessageLine(std::string_view line) {
     return !line.empty() && line != kSeparator && !isBanner(line) &&
            line.find_first_of("\r\n") == std::string_view::npos;
 }
 
+// Strict UTF-8: no stray or missing continuation bytes, no overlong forms,
+// no surrogates, nothing above U+10FFFF, no NUL.
+bool validUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length;
+        char32_t point;
+        if (c == 0) return false;
+        if (c < 0x80) { ++i; continue; }
+        if (c >= 0xC2 && c <= 0xDF) { length = 2; point = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { length = 3; point = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { length = 4; point = c & 0x07; }
+        else return false;
+        if (i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) ||
+            (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // What one command appended: entries (CR LF, separator, CR LF, lines) and
-// ending blocks (CR LF, CR LF, banner, CR LF, one line), nothing else.
+// ending blocks (CR LF, CR LF, banner, CR LF, one line), nothing else, all of
+// it the game's own UTF-8 text.
 ::testing::AssertionResult wellFormed(std::string_view appended) {
+    if (!validUtf8(appended)) return ::testing::AssertionFailure() << "not clean UTF-8";
     const std::vector<std::string> lines = split(appended, kCrLf);
     if (lines.size() < 3 || !lines[0].empty())
         return ::testing::AssertionFailure() << "does not start with a line break";
@@ -78,26 +103,50 @@ bool isMessageLine(std::string_view line) {
     return ::testing::AssertionSuccess();
 }
 
+TEST(Property, TheLogCheckRejectsWhatTheGameNeverWrites) {
+    const std::string entry = testing::entry("Кузя в мастерской.");
+    EXPECT_TRUE(wellFormed(entry));
+    EXPECT_TRUE(wellFormed(entry + bannerBlock(kLossBanner, "Провал.")));
+    EXPECT_FALSE(wellFormed(entry.substr(2)));
+    EXPECT_FALSE(wellFormed(entry + "\r\n"));
+    EXPECT_FALSE(wellFormed(entry + "\r\n\r\n" + std::string(kLossBanner)));
+    EXPECT_FALSE(wellFormed(entry + "\xd0"));
+    EXPECT_FALSE(wellFormed(entry + "\xed\xa0\x80"));
+    EXPECT_FALSE(wellFormed(entry + std::string(1, '\0')));
+    EXPECT_FALSE(wellFormed(entry + "\rбаня"));
+}
+
 // Texts no rule expects. The long one is used rarely: every test copies it.
 std::vector<std::string> hostileTexts() {
     using namespace std::string_literals;
     return {
         "", " ", "\t", "объект ", " баня", "Баня", "БАНЯ", "бaня" /* Latin a */,
-        "\xff\xfe\xfd", "\xd0", "ба\xd0", "\xc0\x80", "\xed\xa0\x80",  // invalid UTF-8
-        "\0"s, "баня\0"s, "ры\0чаг"s, "\x01\x02\x1b[0m", "\x7f",
-        "\u200fбаня", "баня\u200e", "\u202eгнуп",                   // direction marks
-        "ба\u0301ня", "и\u0306", "й",                                // combining marks
-        "😀", "🧼 мыло", "\U0010FFFF",
-        "баня\r\n", "\r\n", "рычаг\r", "\r", "\n", "нажать\n",
+        "баня\u00a0", "\u00a0", "ба\u200bня", "\ufeffбаня", "ба\u00adня",  // invisible
+        "\xff\xfe\xfd", "\xd0", "ба\xd0", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+        "\xf8\x88\x80\x80\x80", "\xef\xbf\xbd", "ба\xd1\xff",             // invalid UTF-8
+        "\0"s, "баня\0"s, "ры\0чаг"s, "\0мастерская"s,                   // NUL
+        "\x01\x02\x1b[0m", "\x7f", "\u0085", "\u2028", "\u2029", "\b\b\b",  // controls
+        "\u200fбаня", "баня\u200e", "\u202eгнуп", "\u2067баня\u2069", "\u061c",  // direction
+        "שלום", "مرحبا", "баня\u202c",
+        "ба\u0301ня", "и\u0306", "й", "рычаг\u0308", "\u0301",            // combining marks
+        "😀", "🧼 мыло", "\U0010FFFF", "👨‍👩‍👧", "🇷🇺", "👍🏽",           // emoji
+        "баня\r\n", "\r\n", "рычаг\r", "\r", "\n", "нажать\n", "\r\r\n", "\n\r",
         "-------------------", "-------------------[!провал!]-------------------",
-        "%s%n%x", "'; DROP TABLE", "<b>", "\\", "..",
+        "%s%n%x", "'; DROP TABLE", "<b>", "\\", "..", "{}", "&amp;",
     };
+}
+
+// A megabyte and more, with a key at one end: a lookup that compares only a
+// prefix or a suffix takes it for the key.
+std::string hugeText(bool keyFirst) {
+    const std::string filler(1 << 20, keyFirst ? ' ' : 'z');
+    return keyFirst ? "мастерская" + filler : filler + "баня";
 }
 
 struct Vocabulary {
     std::vector<std::string> words;  // every key, object, action and placeholder
     std::vector<std::string> hostile = hostileTexts();
-    std::string huge = std::string(1 << 20, 'z') + "баня";
+    std::string huge[2] = {hugeText(true), hugeText(false)};
 
     Vocabulary() {
         for (const Place& place : places()) {
@@ -111,6 +160,24 @@ struct Vocabulary {
         words.emplace_back("предмет");
     }
 };
+
+// Whether the game knows this command: an exact pair of the current place's
+// table, or one of the seven keys for Go. Every such command answers; any
+// other is silence.
+bool knownPair(std::string_view caption, std::string_view object, std::string_view action) {
+    for (const Place& place : places()) {
+        if (place.key != caption) continue;
+        for (const Rule& rule : place.rules())
+            if (rule.object == object && rule.action == action) return true;
+    }
+    return false;
+}
+
+bool knownKey(std::string_view key) {
+    for (const Text k : placeList())
+        if (k == key) return true;
+    return false;
+}
 
 // A move of the way to win: Go when there is no action.
 struct Move {
@@ -134,7 +201,7 @@ public:
         restart();
     }
 
-    int gamesPlayed = 0;
+    int gamesPlayed = 0, gamesLost = 0, gamesWon = 0;
 
     // New game: a new window with a new game in it, as the player gets it.
     void restart() {
@@ -142,76 +209,104 @@ public:
         game_ = std::make_unique<Game>(*window_);
         game_->newGame();
         next_ = 0;
+        won_ = false;
         ++gamesPlayed;
     }
 
     // A text for one selector: mostly what it offers, often any word of the
-    // game, sometimes something hostile, once in a while a megabyte.
+    // game, sometimes something hostile, or a word with a hostile mark glued
+    // to it, once in a while a megabyte.
     std::string pick(const testing::MemorySelector& selector) {
         const int dice = roll(1000);
-        if (dice == 0) return vocabulary_.huge;
+        if (dice == 0) return vocabulary_.huge[roll(2)];
         if (dice < 500 && !selector.items.empty()) return selector.items[roll(selector.items.size())];
-        if (dice < 850) return vocabulary_.words[roll(vocabulary_.words.size())];
-        return vocabulary_.hostile[roll(vocabulary_.hostile.size())];
+        if (dice < 800) return vocabulary_.words[roll(vocabulary_.words.size())];
+        const std::string& odd = vocabulary_.hostile[roll(vocabulary_.hostile.size())];
+        if (dice < 900) return odd;
+        const std::string& word = vocabulary_.words[roll(vocabulary_.words.size())];
+        return roll(2) ? word + odd : odd + word;
     }
 
     // One command, then every invariant. Returns false after the first failure.
     bool step(int index) {
-        // A lost game can only be started anew; so, now and then, can any other.
-        if (!window_->executeEnabled || roll(2000) == 0) restart();
+        const bool lost = !window_->executeEnabled;
+        // A lost game can only be started anew, which the player does sooner
+        // or later; now and then he starts any other game anew too.
+        if ((lost && roll(20) == 0) || roll(2000) == 0) return restart(), true;
         const auto before = window_->state();
         const GameFlags flagsBefore = game_->flags;
-        const bool lost = !window_->executeEnabled;
 
+        // Types the texts, then presses the button if it can be pressed.
         std::string typed;
+        bool known = false, pressed = false;
+        auto go = [&](std::string text) {
+            typed = window_->placeSel.text = std::move(text);
+            known = knownKey(typed);
+            if ((pressed = window_->goEnabled)) game_->go();
+        };
+        auto execute = [&](std::string object, std::string action) {
+            window_->sub.text = std::move(object);
+            window_->action.text = std::move(action);
+            typed = window_->sub.text + " / " + window_->action.text;
+            known = knownPair(window_->caption, window_->sub.text, window_->action.text);
+            if ((pressed = window_->executeEnabled)) game_->execute();
+        };
+        auto typedState = before;
         if (guided_ && roll(3) == 0) {
             // Every third seed mostly plays the way to win, with noise between
             // the steps, so that the endgame is reached too.
             const Move& move = kWayToWin[next_++ % std::size(kWayToWin)];
             if (move.action.empty()) {
-                typed = window_->placeSel.text = move.object;
-                if (window_->goEnabled) game_->go();
+                typedState.place.text = move.object;
+                go(std::string(move.object));
             } else {
-                window_->sub.text = move.object;
-                window_->action.text = move.action;
-                typed = std::string(move.object) + " / " + std::string(move.action);
-                if (window_->executeEnabled) game_->execute();
+                typedState.sub.text = move.object;
+                typedState.action.text = move.action;
+                execute(std::string(move.object), std::string(move.action));
             }
         } else if (roll(4) == 0) {
-            typed = window_->placeSel.text = pick(window_->placeSel);
-            if (window_->goEnabled) game_->go();
+            std::string text = pick(window_->placeSel);
+            typedState.place.text = text;
+            go(std::move(text));
         } else {
-            window_->sub.text = pick(window_->sub);
-            window_->action.text = pick(window_->action);
-            typed = window_->sub.text + " / " + window_->action.text;
-            if (window_->executeEnabled) game_->execute();
+            std::string object = pick(window_->sub), action = pick(window_->action);
+            typedState.sub.text = object;
+            typedState.action.text = action;
+            execute(std::move(object), std::move(action));
         }
         const std::string where = "command " + std::to_string(index) + " (" +
                                   typed.substr(0, 80) + ") in " + before.caption;
 
         EXPECT_EQ(window_->logReplaced, 1) << where << ": only a new game may replace the log";
-        EXPECT_GE(window_->log.size(), before.log.size()) << where;
-        if (window_->log.size() < before.log.size()) return false;
-        const std::string_view appended = std::string_view(window_->log).substr(before.log.size());
+        const std::string& log = window_->log;
+        if (log.size() < before.log.size() || log.compare(0, before.log.size(), before.log) != 0) {
+            ADD_FAILURE() << where << ": the log lost or changed what it had";
+            return false;
+        }
+        if (log.compare(0, openingText().size(), openingText()) != 0) {
+            ADD_FAILURE() << where << ": the log no longer starts with the opening text";
+            return false;
+        }
+        const std::string_view appended = std::string_view(log).substr(before.log.size());
 
         bool ok = true;
-        if (appended.empty()) {
-            auto now = window_->state();
-            now.sub.text = before.sub.text;
-            now.action.text = before.action.text;
-            now.place.text = before.place.text;
-            EXPECT_EQ(now, before) << where << ": silence must change nothing";
-            EXPECT_EQ(game_->flags, flagsBefore) << where << ": silence must change no flag";
-            ok = now == before && game_->flags == flagsBefore;
+        if (!pressed || !known) {
+            // A button that cannot be pressed, or a command no rule knows:
+            // silence, and everything as it was, the typed texts included.
+            const bool same = window_->state() == typedState && game_->flags == flagsBefore;
+            EXPECT_TRUE(appended.empty()) << where << ": silence expected, got " << appended;
+            EXPECT_TRUE(same) << where << ": silence must change nothing";
+            ok = same;
         } else {
             const auto formed = wellFormed(appended);
+            EXPECT_FALSE(appended.empty()) << where << ": a known command must answer";
             EXPECT_TRUE(formed) << where;
-            ok = ok && formed;
+            ok = formed && !appended.empty();
         }
 
-        bool known = false;
-        for (const Place& place : places()) known = known || window_->caption == place.key;
-        EXPECT_TRUE(known) << where << ": caption " << window_->caption;
+        bool keyed = false;
+        for (const Place& place : places()) keyed = keyed || window_->caption == place.key;
+        EXPECT_TRUE(keyed) << where << ": caption " << window_->caption;
 
         for (const auto flag : kOneWayFlags) {
             if (flagsBefore.*flag && !(game_->flags.*flag)) {
@@ -220,11 +315,14 @@ public:
             }
         }
 
-        if (lost && (window_->executeEnabled || window_->goEnabled)) {
+        const bool losing = appended.find(kLossBanner) != std::string_view::npos;
+        if ((lost || losing) && (window_->executeEnabled || window_->goEnabled)) {
             ADD_FAILURE() << where << ": a lost game came back to life";
             ok = false;
         }
-        return ok && known;
+        if (losing && !lost) ++gamesLost;
+        if (!won_ && appended.find(kWinBanner) != std::string_view::npos) won_ = true, ++gamesWon;
+        return ok && keyed;
     }
 
 private:
@@ -234,6 +332,7 @@ private:
     std::mt19937 random_;
     bool guided_;
     size_t next_ = 0;
+    bool won_ = false;
     std::unique_ptr<WatchedWindow> window_;
     std::unique_ptr<Game> game_;
 };
@@ -242,7 +341,7 @@ TEST(Property, RandomGamesKeepTheInvariants) {
     const Vocabulary vocabulary;
     unsigned first = 1, last = kSeeds;
     if (const char* replay = std::getenv("VINTOBOLT_PROPERTY_SEED")) first = last = std::atoi(replay);
-    long commands = 0, games = 0;
+    long commands = 0, games = 0, lost = 0, won = 0;
     for (unsigned seed = first; seed <= last; ++seed) {
         RandomGame game(vocabulary, seed);
         for (int i = 0; i < kCommandsPerGame; ++i, ++commands) {
@@ -253,9 +352,16 @@ TEST(Property, RandomGamesKeepTheInvariants) {
             }
         }
         games += game.gamesPlayed;
+        lost += game.gamesLost;
+        won += game.gamesWon;
     }
-    std::printf("[ property ] %ld random commands in %ld games from %u seeds\n", commands, games,
-                last - first + 1);
+    std::printf("[ property ] %ld random commands in %ld games from %u seeds: %ld lost, %ld won\n",
+                commands, games, last - first + 1, lost, won);
+    // The random games must reach both endings, or the checks after them test nothing.
+    if (first != last) {
+        EXPECT_GT(lost, 0);
+        EXPECT_GT(won, 0);
+    }
 }
 
 }  // namespace
