@@ -1,0 +1,203 @@
+// On a screen of twice the density (run with QT_SCALE_FACTOR=2): the windows
+// twice as large with the same layout, and their pictures and text drawn at
+// the screen's own resolution, not a doubled bitmap.
+
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include "frm_about.h"
+#include "frm_game.h"
+#include "frm_splash.h"
+#include "pictures.h"
+#include "player.h"
+#include "windows.h"
+
+using namespace vintobolt::testing;
+using vintobolt::ui::FrmGame;
+using vintobolt::ui::PictureSet;
+using vintobolt::ui::Windows;
+
+namespace {
+
+// The share of the 2 x 2 blocks of device pixels that are not all one
+// colour. A bitmap doubled in size has none.
+double detail(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    int blocks = 0, mixed = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            ++blocks;
+            if (image.pixel(x + 1, y) != p || image.pixel(x, y + 1) != p || image.pixel(x + 1, y + 1) != p)
+                ++mixed;
+        }
+    return blocks ? double(mixed) / blocks : 0;
+}
+
+// The share of pixels that differ clearly between two images of one size.
+double difference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int differ = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (d > 8) ++differ;
+        }
+    return double(differ) / (x.width() * x.height());
+}
+
+}  // namespace
+
+class HighDpiTest : public QObject {
+    Q_OBJECT
+
+private:
+    Windows* windows = nullptr;
+    FrmGame* game = nullptr;
+
+    QWidget* child(const char* name) const
+    {
+        QWidget* w = game->findChild<QWidget*>(name);
+        if (!w) qWarning("no %s", name);
+        return w;
+    }
+
+private slots:
+    void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+    void init()
+    {
+        windows = new Windows;
+        windows->showGame();
+        game = windows->game();
+        QVERIFY(game);
+        QVERIFY(QTest::qWaitForWindowExposed(game));
+    }
+    void cleanup()
+    {
+        delete windows;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void windowTwiceAsLarge();
+    void picturesAtFullResolution_data();
+    void picturesAtFullResolution();
+    void sceneNotADoubledBitmap();
+    void textAtFullResolution_data();
+    void textAtFullResolution();
+    void smallWindowsAtFullResolution();
+};
+
+// The layout in logical pixels is the one of a normal screen; every device
+// pixel of the grab is drawn.
+void HighDpiTest::windowTwiceAsLarge()
+{
+    const QPixmap shot = game->grab();
+    QCOMPARE(shot.size(), QSize(1426, 898));
+    QCOMPARE(shot.devicePixelRatio(), 2.0);
+    QCOMPARE(game->size(), QSize(713, 449));
+    QCOMPARE(child("cmdExe")->geometry(), QRect(184, 280, 65, 46));
+    QCOMPARE(child("txtGame")->geometry(), QRect(256, 16, 456, 432));
+    QCOMPARE(child("imgGame")->geometry(), QRect(0, 16, 256, 256));
+    QCOMPARE(child("imgGame")->grab().size(), QSize(512, 512));
+}
+
+// Every picture of the set is drawn at twice its logical size and says so.
+void HighDpiTest::picturesAtFullResolution_data()
+{
+    QTest::addColumn<QSize>("logical");
+    for (const char* scene : {"imgWorkshop", "imgBanja", "imgLibrary", "imgWine", "imgGost",
+                              "imgKitchen", "imgTorment", "imgCellar", "imgTunnel", "imgSky",
+                              "imgForest"})
+        QTest::newRow(scene) << QSize(256, 256);
+    QTest::newRow("imgLogo") << QSize(174, 66);
+    QTest::newRow("title") << QSize(204, 92);
+    QTest::newRow("about") << QSize(145, 109);
+}
+
+void HighDpiTest::picturesAtFullResolution()
+{
+    QFETCH(QSize, logical);
+    const QString name = QTest::currentDataTag();
+    const QPixmap& sharp = windows->pictures().picture(name);
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
+    QCOMPARE(sharp.size(), logical * 2);
+    QCOMPARE(sharp.deviceIndependentSize(), QSizeF(logical));
+
+    // Not the normal picture doubled: compared with that, the edges differ.
+    PictureSet normal;
+    normal.setDevicePixelRatio(1.0);
+    const QImage doubled = normal.picture(name).toImage().scaled(logical * 2, Qt::IgnoreAspectRatio,
+                                                                 Qt::FastTransformation);
+    const double differs = difference(sharp.toImage(), doubled);
+    // (The grey sky is smooth, so little of it differs.)
+    QVERIFY2(differs > 0.002, qPrintable(QString::number(differs)));
+    // Smooth or not, a drawing's edges and shades leave few blocks of one colour.
+    QVERIFY2(detail(sharp.toImage()) > 0.25, qPrintable(QString::number(detail(sharp.toImage()))));
+}
+
+// What the window shows of the scene and the logo is the sharp drawing.
+void HighDpiTest::sceneNotADoubledBitmap()
+{
+    const QImage scene = child("imgGame")->grab().toImage();
+    QCOMPARE(scene.size(), QSize(512, 512));
+    QCOMPARE(scene, windows->pictures().scene(vintobolt::Picture::imgWorkshop).toImage()
+                        .convertToFormat(scene.format()));
+    PictureSet normal;
+    normal.setDevicePixelRatio(1.0);
+    const QImage doubled = normal.scene(vintobolt::Picture::imgWorkshop).toImage().scaled(
+        512, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QVERIFY2(difference(scene, doubled) > 0.05, qPrintable(QString::number(difference(scene, doubled))));
+    QVERIFY(detail(scene) > 0.25);
+    QVERIFY(detail(child("imgLogo")->grab().toImage()) > 0.25);
+}
+
+// Text is laid out for the dense screen: its strokes have detail below two
+// device pixels.
+void HighDpiTest::textAtFullResolution_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("least");
+    QTest::newRow("log") << "txtGame" << 0.12;
+    QTest::newRow("button") << "cmdExe" << 0.1;
+    QTest::newRow("place caption") << "lblPlace" << 0.1;
+}
+
+void HighDpiTest::textAtFullResolution()
+{
+    QFETCH(QString, name);
+    QFETCH(double, least);
+    QWidget* widget = child(qPrintable(name));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+    const QImage shot = widget->grab().toImage();
+    QCOMPARE(shot.size(), widget->size() * 2);
+    QVERIFY2(detail(shot) > least, qPrintable(QString::number(detail(shot))));
+}
+
+// The splash's title card and the About picture, in their windows.
+void HighDpiTest::smallWindowsAtFullResolution()
+{
+    windows->exitAll();
+    windows->showSplash();
+    QWidget* splash = windows->splash();
+    QVERIFY(splash);
+    const QImage card = splash->grab().toImage();
+    QCOMPARE(card.size(), QSize(408, 184));
+    QVERIFY2(detail(card) > 0.25, qPrintable(QString::number(detail(card))));
+
+    windows->showAbout();
+    QWidget* about = windows->about();
+    QVERIFY(about);
+    QCOMPARE(about->grab().size(), QSize(784, 250));
+    const QImage picture = about->findChild<QLabel*>("Image1")->grab().toImage();
+    QCOMPARE(picture.size(), QSize(290, 218));
+    QVERIFY2(detail(picture) > 0.25, qPrintable(QString::number(detail(picture))));
+}
+
+QTEST_MAIN(HighDpiTest)
+#include "hidpi_test.moc"
