@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace vintobolt::ui {
 
@@ -98,6 +99,8 @@ QComboBox* selectorBox(const char* name, const char* initial, const char* access
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
+    // Whatever is pasted stays whole; the line edit would cut it at 32767.
+    box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     box->setMaxVisibleItems(10);
     box->setEditText(QString::fromUtf8(initial));
     // The text field has the focus for the selector, and on Linux Qt names a

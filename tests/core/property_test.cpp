@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "hostile_texts.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -116,39 +117,14 @@ TEST(Property, TheLogCheckRejectsWhatTheGameNeverWrites) {
     EXPECT_FALSE(wellFormed(entry + "\rбаня"));
 }
 
-// Texts no rule expects. The long one is used rarely: every test copies it.
-std::vector<std::string> hostileTexts() {
-    using namespace std::string_literals;
-    return {
-        "", " ", "\t", "объект ", " баня", "Баня", "БАНЯ", "бaня" /* Latin a */,
-        "баня\u00a0", "\u00a0", "ба\u200bня", "\ufeffбаня", "ба\u00adня",  // invisible
-        "\xff\xfe\xfd", "\xd0", "ба\xd0", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80",
-        "\xf8\x88\x80\x80\x80", "\xef\xbf\xbd", "ба\xd1\xff",             // invalid UTF-8
-        "\0"s, "баня\0"s, "ры\0чаг"s, "\0мастерская"s,                   // NUL
-        "\x01\x02\x1b[0m", "\x7f", "\u0085", "\u2028", "\u2029", "\b\b\b",  // controls
-        "\u200fбаня", "баня\u200e", "\u202eгнуп", "\u2067баня\u2069", "\u061c",  // direction
-        "שלום", "مرحبا", "баня\u202c",
-        "ба\u0301ня", "и\u0306", "й", "рычаг\u0308", "\u0301",            // combining marks
-        "😀", "🧼 мыло", "\U0010FFFF", "👨‍👩‍👧", "🇷🇺", "👍🏽",           // emoji
-        "баня\r\n", "\r\n", "рычаг\r", "\r", "\n", "нажать\n", "\r\r\n", "\n\r",
-        "-------------------", "-------------------[!провал!]-------------------",
-        "%s%n%x", "'; DROP TABLE", "<b>", "\\", "..", "{}", "&amp;",
-    };
-}
-
-// A megabyte and more, with a key at one end: a lookup that compares only a
-// prefix or a suffix takes it for the key.
-std::string hugeText(bool keyFirst) {
-    const std::string filler(1 << 20, keyFirst ? ' ' : 'z');
-    return keyFirst ? "мастерская" + filler : filler + "баня";
-}
-
 struct Vocabulary {
     std::vector<std::string> words;  // every key, object, action and placeholder
-    std::vector<std::string> hostile = hostileTexts();
-    std::string huge[2] = {hugeText(true), hugeText(false)};
+    std::vector<std::string> hostile;  // hostile texts; the huge ones are used rarely
+    std::string huge[2] = {testing::hugeText(true), testing::hugeText(false)};
 
     Vocabulary() {
+        for (const testing::HostileText& text : testing::hostileTexts())
+            hostile.push_back(text.bytes);
         for (const Place& place : places()) {
             words.emplace_back(place.key);
             words.emplace_back(place.objectPlaceholder);
