@@ -36,6 +36,10 @@ void FrmSplash::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, title);
+    if (!painted) {
+        painted = true;
+        emit firstPainted();
+    }
 }
 
 void FrmSplash::mouseReleaseEvent(QMouseEvent* event)

@@ -17,6 +17,11 @@ class FrmSplash : public QWidget {
 public:
     FrmSplash(Windows& windows, const QPixmap& title);
 
+signals:
+    // The title card is on the screen: from now on the program may work
+    // behind it.
+    void firstPainted();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +36,7 @@ private:
     QTimer* Timer1;
     int ticks = 0;   // since the window was shown
     bool done = false;
+    bool painted = false;
 };
 
 }  // namespace vintobolt::ui

@@ -3,6 +3,7 @@
 #include <QtCore/QEventLoopLocker>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
 
 #include "frm_about.h"
 #include "frm_game.h"
@@ -33,6 +34,13 @@ void close(QPointer<T>& window)
 
 }  // namespace
 
+void setUpApplication()
+{
+    QGuiApplication::setApplicationName("Vintobolt");
+    QGuiApplication::setDesktopFileName("invalid.vintobolt.Vintobolt");
+    QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));
+}
+
 Windows::Windows() = default;
 
 // Whatever is still open goes with the program.
@@ -53,12 +61,15 @@ void Windows::showSplash()
     pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
     splashWindow = new FrmSplash(*this, pictureSet.picture("title"));
     centre(splashWindow);
+    // The other pictures wait until the title card is on the screen: the
+    // first of them alone would take longer than the whole start until then.
+    connect(splashWindow, &FrmSplash::firstPainted, this, &Windows::renderPictures);
     splashWindow->show();
-    renderPictures();
 }
 
 // One picture per turn of the event loop, so the splash stays responsive to
-// its click and its timer.
+// its click and its timer. A picture still missing when the game window is
+// built is rendered then.
 void Windows::renderPictures()
 {
     QTimer::singleShot(0, this, [this] {

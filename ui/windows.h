@@ -10,6 +10,9 @@
 
 namespace vintobolt::ui {
 
+// The program's name, desktop entry and icon, set before its first window.
+void setUpApplication();
+
 class FrmAbout;
 class FrmGame;
 class FrmSplash;
@@ -21,7 +24,8 @@ public:
     Windows();
     ~Windows() override;
 
-    // The program starts: the splash, and the pictures rendered behind it.
+    // The program starts: the splash, and the pictures rendered behind it
+    // once it is painted.
     void start() { showSplash(); }
 
     void showSplash();
