@@ -11,6 +11,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The same tests, the core's and the windows', with every unit of ours built
+# with ASan and UBSan (-fno-sanitize-recover=all: the first report of either
+# ends the process with a failure). LeakSanitizer runs at every exit; nothing
+# is suppressed.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVINTOBOLT_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1

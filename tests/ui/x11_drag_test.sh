@@ -77,7 +77,8 @@ drag() {
 
 start=$(date +%s%N)
 "$game" >"$work/game.log" 2>&1 &
-pids+=($!)
+game_pid=$!
+pids+=($game_pid)
 
 splash=""
 game_window=""
@@ -120,3 +121,8 @@ read -r x4 y4 < <(position "$game_window")
 
 import -window root "$shots/game-dragged.png"
 echo "screenshots in $shots"
+
+# In the sanitizer build a report ends the game on the spot: it must still be
+# running, and must have reported nothing.
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")"
+! grep -qE "Sanitizer|runtime error:" "$work/game.log" || fail "$(cat "$work/game.log")"
