@@ -70,19 +70,8 @@ private:
 
 private slots:
     void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
-    void init()
-    {
-        windows = new Windows;
-        windows->showGame();
-        game = windows->game();
-        QVERIFY(game);
-        QVERIFY(QTest::qWaitForWindowExposed(game));
-    }
-    void cleanup()
-    {
-        delete windows;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { QVERIFY(openGame(windows, game, false)); }
+    void cleanup() { closeAll(windows); }
 
     void windowTwiceAsLarge();
     void picturesAtFullResolution_data();

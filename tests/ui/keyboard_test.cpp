@@ -66,19 +66,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        windows = new Windows;
-        windows->showGame();
-        game = windows->game();
-        QVERIFY(game);
-        QVERIFY(QTest::qWaitForWindowActive(game));
-    }
-    void cleanup()
-    {
-        delete windows;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void init() { QVERIFY(openGame(windows, game)); }
+    void cleanup() { closeAll(windows); }
 
     void playWithKeysOnly();
     void zoomKeys_data();

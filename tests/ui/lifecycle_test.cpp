@@ -50,11 +50,7 @@ private:
 private slots:
     void initTestCase() { fastDoubleClick(); }
     void init() { windows = new Windows; }
-    void cleanup()
-    {
-        delete windows;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { closeAll(windows); }
 
     void splashShowsGameAtSecondTick();
     void splashClickShowsGameOnce();

@@ -11,6 +11,9 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
+#include "frm_game.h"
+#include "windows.h"
+
 namespace vintobolt::testing {
 
 // Types text that QTest::keyClicks cannot (it knows only ASCII keys).
@@ -66,5 +69,24 @@ inline QString logOf(const QWidget* window)
 
 // The start of an ordinary log entry, as the log shows it.
 inline const QString kEntryStart = QStringLiteral("\n-------------------\n");
+
+// Opens a game window at once, as the splash would, and waits until it is on
+// screen (and, unless told otherwise, has the focus). For a test's init().
+inline bool openGame(ui::Windows*& windows, ui::FrmGame*& game, bool waitActive = true)
+{
+    windows = new ui::Windows;
+    windows->showGame();
+    game = windows->game();
+    if (!game) return false;
+    return waitActive ? QTest::qWaitForWindowActive(game) : QTest::qWaitForWindowExposed(game);
+}
+
+// Closes every window and lets the deferred deletions happen. For a test's cleanup().
+inline void closeAll(ui::Windows*& windows)
+{
+    delete windows;
+    windows = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace vintobolt::testing
