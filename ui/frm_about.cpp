@@ -45,15 +45,7 @@ constexpr int kFieldTops[] = {600, 840, 1080, 1320, 1560};
 
 FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
-    setObjectName("frmAbout");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle("о программе");
-    setFixedSize(px(5880), px(1875));
-    setFont(defaultFont());
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, kBackground);
-    setPalette(grey);
-    setAutoFillBackground(true);
+    setUpWindow(this, "frmAbout", "о программе", QSize(px(5880), px(1875)));
 
     auto* image1 = new QLabel(this);
     image1->setObjectName("Image1");
@@ -89,23 +81,7 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Fra
 
     new Outline("Shape1", twips(0, 0, 5880, 1875), this);
 
-    auto* picTitlebar = new QWidget(this);
-    picTitlebar->setObjectName("picTitlebar");
-    picTitlebar->setGeometry(twips(0, 0, 5880, 255));
-    picTitlebar->setAutoFillBackground(true);
-    picTitlebar->setBackgroundRole(QPalette::Base);
-    picTitlebar->setForegroundRole(QPalette::Text);
-    picTitlebar->setAccessibleName("заголовок окна");
-    auto* label2 = new QLabel("о программе", picTitlebar);
-    label2->setObjectName("Label2");
-    label2->setGeometry(twips(120, 0, 1170, 255));
-    label2->setFont(captionFont());
-    label2->setAutoFillBackground(true);
-    label2->setBackgroundRole(QPalette::Button);
-
-    auto* move = new MoveForm(this);
-    move->attach(picTitlebar);
-    move->attach(label2);
+    addTitleStrip(this, twips(0, 0, 5880, 255), "о программе", twips(120, 0, 1170, 255));
 
     keepOffTaskbar(this);
 }

@@ -201,15 +201,7 @@ void LogBox::mousePressEvent(QMouseEvent* event)
 FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), windows(windows)
 {
-    setObjectName("frmGame");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle("Vintobolt");
-    setFixedSize(px(10695), px(6735));
-    setFont(defaultFont());
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, kBackground);
-    setPalette(grey);
-    setAutoFillBackground(true);
+    setUpWindow(this, "frmGame", "Vintobolt", QSize(px(10695), px(6735)));
 
     // The picture set: hidden holders, addressed by name.
     for (int i = 0; i < kPictureCount; ++i) {
@@ -290,25 +282,11 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
             [this] { txtGame->zoom(-1); });
 
     // The title strip, over the top edge of the picture's frame.
-    auto* picTitlebar = new QWidget(this);
-    picTitlebar->setObjectName("picTitlebar");
-    picTitlebar->setGeometry(twips(0, 0, 10695, 255));
-    picTitlebar->setAutoFillBackground(true);
-    picTitlebar->setBackgroundRole(QPalette::Base);
-    picTitlebar->setForegroundRole(QPalette::Text);
-    picTitlebar->setFocusPolicy(Qt::TabFocus);
-    picTitlebar->setAccessibleName("заголовок окна");
-    picTitlebar->setAccessibleDescription("Vintobolt; за него окно перетаскивают мышью");
-    auto* label2 = label("Label2", "Vintobolt", QRect(), picTitlebar);
-    label2->setAutoFillBackground(true);
-    label2->setBackgroundRole(QPalette::Button);
-    label2->adjustSize();
-    label2->setGeometry(px(120), 0, label2->width(), px(255));
-    label2->setAccessibleName("Vintobolt");
-
-    auto* move = new MoveForm(this);
-    move->attach(picTitlebar);
-    move->attach(label2);
+    const TitleStrip title =
+        addTitleStrip(this, twips(0, 0, 10695, 255), "Vintobolt", QRect(px(120), 0, 0, px(255)));
+    title.strip->setFocusPolicy(Qt::TabFocus);
+    title.strip->setAccessibleDescription("Vintobolt; за него окно перетаскивают мышью");
+    title.title->setAccessibleName("Vintobolt");
 
     setTabOrder(cmbSub, cmbGo);
     setTabOrder(cmbGo, cmbPlace);
@@ -318,7 +296,7 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     setTabOrder(cmdNew, cmdAbout);
     setTabOrder(cmdAbout, cmdExit);
     setTabOrder(cmdExit, txtGame);
-    setTabOrder(txtGame, picTitlebar);
+    setTabOrder(txtGame, title.strip);
 
     connect(cmdExe, &QPushButton::clicked, this, &FrmGame::cmdExe_Click);
     connect(cmdGo, &QPushButton::clicked, this, &FrmGame::cmdGo_Click);

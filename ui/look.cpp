@@ -39,6 +39,19 @@ QFont captionFont(bool bold)
     return font({"Courier New", "Liberation Mono", "DejaVu Sans Mono"}, bold);
 }
 
+void setUpWindow(QWidget* window, const char* name, const QString& title, QSize size)
+{
+    window->setObjectName(name);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    window->setFixedSize(size);
+    window->setFont(defaultFont());
+    QPalette grey = window->palette();
+    grey.setColor(QPalette::Window, kBackground);
+    window->setPalette(grey);
+    window->setAutoFillBackground(true);
+}
+
 Outline::Outline(const char* name, QRect geometry, QWidget* parent) : QWidget(parent)
 {
     setObjectName(name);

@@ -5,6 +5,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtCore/QRect>
+#include <QtCore/QSize>
 #include <QtWidgets/QWidget>
 
 namespace vintobolt::ui {
@@ -46,6 +47,10 @@ protected:
 
 // A line from one point to the other, both in twips, horizontal or vertical.
 Outline* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent);
+
+// What the game window and the About window share: a fixed size, the light
+// grey background, the windows' font, and deletion when closed.
+void setUpWindow(QWidget* window, const char* name, const QString& title, QSize size);
 
 // Puts a window in the middle of the screen's free area.
 void centre(QWidget* window);

@@ -2,7 +2,10 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
+
+#include "look.h"
 
 namespace vintobolt::ui {
 
@@ -46,6 +49,33 @@ bool MoveForm::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+TitleStrip addTitleStrip(QWidget* window, QRect strip, const QString& title, QRect titleGeometry)
+{
+    auto* picTitlebar = new QWidget(window);
+    picTitlebar->setObjectName("picTitlebar");
+    picTitlebar->setGeometry(strip);
+    picTitlebar->setAutoFillBackground(true);
+    picTitlebar->setBackgroundRole(QPalette::Base);
+    picTitlebar->setForegroundRole(QPalette::Text);
+    picTitlebar->setAccessibleName("заголовок окна");
+
+    auto* label2 = new QLabel(title, picTitlebar);
+    label2->setObjectName("Label2");
+    label2->setFont(captionFont());
+    label2->setAutoFillBackground(true);
+    label2->setBackgroundRole(QPalette::Button);
+    if (titleGeometry.width() == 0) {
+        label2->adjustSize();
+        titleGeometry.setWidth(label2->width());
+    }
+    label2->setGeometry(titleGeometry);
+
+    auto* move = new MoveForm(window);
+    move->attach(picTitlebar);
+    move->attach(label2);
+    return {picTitlebar, label2};
 }
 
 }  // namespace vintobolt::ui

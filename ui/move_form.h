@@ -10,7 +10,10 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace vintobolt::ui {
@@ -30,5 +33,14 @@ private:
     bool following = false;  // moving by hand
     QPoint grab;             // where the pointer holds the window, in its coordinates
 };
+
+// The title strip along a window's top edge ("picTitlebar", in the window
+// colours) with the title on it ("Label2", on the button face), both of them
+// dragging the window. A title width of 0 fits the title's text.
+struct TitleStrip {
+    QWidget* strip;
+    QLabel* title;
+};
+TitleStrip addTitleStrip(QWidget* window, QRect strip, const QString& title, QRect titleGeometry);
 
 }  // namespace vintobolt::ui

@@ -14,10 +14,6 @@ using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::Windows;
 
-namespace {
-
-}  // namespace
-
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
