@@ -34,7 +34,7 @@ struct Field {
 // The values are the game's own: no person and no address that reaches anyone.
 const Field kFields[] = {
     {"автор:", "разработчики игры", 2895},
-    {"дата:", "2025", 2535},
+    {"дата:", "2026", 2535},
     {"статус:", "свободно", 975},
     {"сайт:", "нет", 2895},
     {"e-mail:", "нет", 2895},
