@@ -73,6 +73,8 @@ private slots:
     void clickIntoLog();
     void logIsReadOnlyAndCopyable();
     void keysOnButtons();
+    void arrivalShowsItsPicture_data();
+    void arrivalShowsItsPicture();
     void endings_data();
     void endings();
     void dragByTitleStrip_data();
@@ -210,6 +212,33 @@ void GameWindowTest::tabOrder()
         QVERIFY(focus);
         QCOMPARE(focus->objectName(), next);
     }
+}
+
+// Each place's own picture comes into the scene on arrival.
+void GameWindowTest::arrivalShowsItsPicture_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("баня") << "imgBanja";
+    QTest::newRow("библиотека") << "imgLibrary";
+    QTest::newRow("винный погреб") << "imgWine";
+    QTest::newRow("гостиная") << "imgGost";
+    QTest::newRow("камера пыток") << "imgTorment";
+    QTest::newRow("кухня") << "imgKitchen";
+    QTest::newRow("мастерская") << "imgWorkshop";
+}
+
+void GameWindowTest::arrivalShowsItsPicture()
+{
+    QFETCH(QString, holder);
+    const QString place = QString::fromUtf8(QTest::currentDataTag());
+    QVERIFY(!child<QLabel>(qPrintable(holder))->pixmap().isNull());
+    // The game starts in the Workshop: leave it first, so the arrival shows something new.
+    go("баня");
+    if (place == "баня") go("кухня");
+    QVERIFY(scene() != pictureKey(qPrintable(holder)));
+    go(place);
+    QCOMPARE(caption(), place);
+    QCOMPARE(scene(), pictureKey(qPrintable(holder)));
 }
 
 // A few turns through the window: typed and picked texts, Execute and Go.
