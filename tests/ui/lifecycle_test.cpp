@@ -314,13 +314,19 @@ void LifecycleTest::programRunsUntilExit()
             click(button(game, "cmdAbout"));
             if (!windows->about()) return;
             seen << "game and About";
+            // About stays open across a new game, and Exit closes it too.
+            click(button(game, "cmdNew"));
+            if (windows->about() && windows->splash()) seen << "About across a new game";
+            click(windows->splash());
+            game = windows->game();
+            if (!game) return;
             click(button(game, "cmdExit"));
             seen << "exit";
         });
     });
     QTimer::singleShot(10000, this, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
-    QCOMPARE(seen, QStringList({"splash after new game", "game and About", "exit"}));
+    QCOMPARE(seen, QStringList({"splash after new game", "game and About", "About across a new game", "exit"}));
     QVERIFY(!windows->game());
     QVERIFY(!windows->splash());
     QVERIFY(!windows->about());
