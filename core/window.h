@@ -15,6 +15,8 @@ enum class Picture {
     imgTorment, imgCellar, imgTunnel, imgSky, imgForest,
 };
 inline constexpr int kPictureCount = 11;
+static_assert(static_cast<int>(Picture::imgForest) + 1 == kPictureCount,
+              "tables indexed by Picture are sized by kPictureCount");
 
 // The three editable drop-down lists.
 enum class Selector {
