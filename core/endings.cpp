@@ -46,7 +46,7 @@ constexpr Text kVictoryMessage =
 void Game::gameOver() {
     window.appendLog(bannerBlock(kLossBanner, kLossMessage));
     window.setGoEnabled(false);
-    window.disableExecute();
+    window.setExecuteEnabled(false);
     window.showPicture(Picture::imgSky);
 }
 

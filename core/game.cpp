@@ -9,12 +9,13 @@ void Game::newGame() {
     window.setLog(openingText());
     const Place& workshop = place(Room::Workshop);
     window.showPicture(workshop.picture);
+    window.setPlaceCaption(workshop.key);
     refillObjects(workshop);
-    window.refillSelector(Selector::cmbGo, kActionPlaceholder, workshop.actions);
-    // The caption already reads "мастерская" and the buttons are enabled:
-    // the window has just been built from its layout.
+    window.refillSelector(Selector::action, kActionPlaceholder, workshop.actions);
     const Lines keys = placeList();
-    window.refillSelector(Selector::cmbPlace, kPlacePlaceholder, keys);
+    window.refillSelector(Selector::place, kPlacePlaceholder, keys);
+    window.setGoEnabled(true);
+    window.setExecuteEnabled(true);
 }
 
 // Every test reads the window again and no test stops the lookup, so a rule
@@ -24,9 +25,9 @@ void Game::execute() {
     window.focusLog();
     for (const Place& place : places()) {
         if (window.placeCaption() != place.key) continue;
-        for (const Rule& rule : place.rules()) {
-            if (window.selectorText(Selector::cmbSub) != rule.object) continue;
-            if (window.selectorText(Selector::cmbGo) != rule.action) continue;
+        for (const Rule& rule : place.rules) {
+            if (window.selectorText(Selector::object) != rule.object) continue;
+            if (window.selectorText(Selector::action) != rule.action) continue;
             if (rule.run)
                 rule.run(*this);
             else
@@ -39,7 +40,7 @@ void Game::go() {
     window.focusLog();
     for (int i = 0; i < kOrdinaryRoomCount; ++i) {
         const Place& place = places()[i];
-        if (window.selectorText(Selector::cmbPlace) == place.key) arrive(place);
+        if (window.selectorText(Selector::place) == place.key) arrive(place);
     }
 }
 
@@ -48,14 +49,14 @@ void Game::arrive(const Place& place) {
     window.setPlaceCaption(place.key);
     say({place.arrival});
     refillObjects(place);
-    window.refillSelector(Selector::cmbGo, kActionPlaceholder, place.actions);
+    window.refillSelector(Selector::action, kActionPlaceholder, place.actions);
 }
 
 void Game::say(const Lines& lines) { window.appendLog(logEntry(lines)); }
 
 void Game::refillObjects(const Place& place) {
     const Lines objects = objectList(place, flags);
-    window.refillSelector(Selector::cmbSub, place.objectPlaceholder, objects);
+    window.refillSelector(Selector::object, place.objectPlaceholder, objects);
 }
 
 void Game::enterHiddenPlace(Room room) {
@@ -64,9 +65,9 @@ void Game::enterHiddenPlace(Room room) {
     window.showPicture(place.picture);
     window.setPlaceCaption(place.key);
     const Text only[] = {place.key};
-    window.refillSelector(Selector::cmbPlace, place.key, only);
+    window.refillSelector(Selector::place, place.key, only);
     refillObjects(place);
-    window.refillSelector(Selector::cmbGo, kActionPlaceholder, place.actions);
+    window.refillSelector(Selector::action, kActionPlaceholder, place.actions);
 }
 
 }  // namespace vintobolt

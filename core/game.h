@@ -14,11 +14,12 @@ class Game {
 public:
     explicit Game(GameWindow& window) : window(window) {}
 
-    // Load of the game window: every flag false, the opening text, the Workshop.
+    // The start of a game: every flag false, the opening text, the Workshop
+    // with its lists, both buttons enabled.
     void newGame();
-    // cmdExe: runs every rule of the current place that matches the selectors.
+    // Execute: runs every rule of the current place that matches the selectors.
     void execute();
-    // cmdGo: moves the hero to the place named by the place selector.
+    // Go: moves the hero to the place named by the place selector.
     void go();
 
     // What the rules use.

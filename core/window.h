@@ -9,7 +9,8 @@
 
 namespace vintobolt {
 
-// The picture set: hidden holders addressed by name.
+// The picture set: hidden holders addressed by name, in the order of the
+// picture table.
 enum class Picture {
     imgWorkshop, imgBanja, imgLibrary, imgWine, imgGost, imgKitchen,
     imgTorment, imgCellar, imgTunnel, imgSky, imgForest,
@@ -20,9 +21,9 @@ static_assert(static_cast<int>(Picture::imgForest) + 1 == kPictureCount,
 
 // The three editable drop-down lists.
 enum class Selector {
-    cmbSub,    // the object
-    cmbGo,     // the action
-    cmbPlace,  // the place to go to
+    object,  // what to act on
+    action,  // what to do with it
+    place,   // where to go
 };
 
 // Every text is UTF-8.
@@ -30,7 +31,7 @@ class GameWindow {
 public:
     virtual ~GameWindow() = default;
 
-    // The caption of lblPlace: the current place.
+    // The place caption: the current place.
     virtual std::string placeCaption() const = 0;
     // What the selector's text field shows now, typed or picked.
     virtual std::string selectorText(Selector selector) const = 0;
@@ -39,18 +40,18 @@ public:
     virtual void appendLog(std::string_view text) = 0;
     // Replaces the whole log; only a new game does this.
     virtual void setLog(std::string_view text) = 0;
-    // Copies the picture of one holder into the scene picture imgGame.
+    // Shows the picture of one holder as the scene.
     virtual void showPicture(Picture holder) = 0;
-    // Writes a place key into lblPlace, which moves the hero.
+    // Writes a place key into the place caption, which moves the hero.
     virtual void setPlaceCaption(std::string_view key) = 0;
     // Clears the list, sets the text to the placeholder, adds the items in order.
     virtual void refillSelector(Selector selector, std::string_view placeholder,
                                 std::span<const std::string_view> items) = 0;
-    // Whether cmdGo can be pressed.
+    // Whether Go can be pressed.
     virtual void setGoEnabled(bool enabled) = 0;
-    // cmdExe can no longer be pressed (until a new game builds a new window).
-    virtual void disableExecute() = 0;
-    // Gives txtGame the focus; its caret goes to the end of the text.
+    // Whether Execute can be pressed.
+    virtual void setExecuteEnabled(bool enabled) = 0;
+    // Gives the log the focus; its caret goes to the end of the text.
     virtual void focusLog() = 0;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
-// The nine places: key, picture, lists and arrival text, in one table.
+// The nine places in their fixed order, and what the commands need of them.
 
+#include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "flags.h"
@@ -16,29 +19,38 @@ enum class Room {
     Workshop,  // the last of the seven places reached with Go
     Cellar, Tunnel,  // reached only by one rule each
 };
-inline constexpr int kRoomCount = 9;
-inline constexpr int kOrdinaryRoomCount = 7;
+inline constexpr int kRoomCount = static_cast<int>(Room::Tunnel) + 1;
+inline constexpr int kOrdinaryRoomCount = static_cast<int>(Room::Workshop) + 1;
 
-inline constexpr Text kPlacePlaceholder = "место";
+inline constexpr Text kObjectPlaceholder = "объект";
+inline constexpr Text kHiddenObjectPlaceholder = "объекты";  // the Cellar's and the Tunnel's
 inline constexpr Text kActionPlaceholder = "действие";
+inline constexpr Text kPlacePlaceholder = "место";
+
+// An object that leaves the place's list while a flag is set.
+struct HiddenObject {
+    Text object;
+    bool GameFlags::*whileSet;
+};
 
 struct Place {
     Room room;
     Text key;                 // the place caption; compared exactly
     Picture picture;
-    Text objectPlaceholder;   // "объект", or "объекты" in the hidden places
+    Text objectPlaceholder;
     Lines objects;            // as the player sees them, in Russian alphabetical order
+    std::vector<HiddenObject> hiddenObjects = {};
     Lines actions;
-    Text arrival;             // appended on arrival with Go; empty for the hidden places
-    const Rules& (*rules)();  // in the order the room tests them
+    Text arrival = {};        // appended on arrival with Go; none for the hidden places
+    Rules rules;              // in the order the place tests them; every matching row runs
 };
 
 // All nine, in table order.
-const std::vector<Place>& places();
+using PlaceTable = std::array<std::reference_wrapper<const Place>, kRoomCount>;
+const PlaceTable& places();
 const Place& place(Room room);
 
-// The object list that the place offers now: the Kitchen stops offering the
-// bun once it has been eaten.
+// The objects that the place offers now.
 Lines objectList(const Place& place, const GameFlags& flags);
 
 // The seven keys that Go knows, in table order.

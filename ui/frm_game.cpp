@@ -331,9 +331,9 @@ void FrmGame::cmdGo_Click()
 QComboBox* FrmGame::selector(Selector which) const
 {
     switch (which) {
-    case Selector::cmbSub: return cmbSub;
-    case Selector::cmbGo: return cmbGo;
-    case Selector::cmbPlace: return cmbPlace;
+    case Selector::object: return cmbSub;
+    case Selector::action: return cmbGo;
+    case Selector::place: return cmbPlace;
     }
     return cmbSub;
 }
@@ -378,7 +378,7 @@ void FrmGame::refillSelector(Selector which, std::string_view placeholder,
 
 void FrmGame::setGoEnabled(bool enabled) { cmdGo->setEnabled(enabled); }
 
-void FrmGame::disableExecute() { cmdExe->setEnabled(false); }
+void FrmGame::setExecuteEnabled(bool enabled) { cmdExe->setEnabled(enabled); }
 
 void FrmGame::focusLog() { txtGame->setFocus(Qt::OtherFocusReason); }
 

@@ -70,7 +70,7 @@ public:
     void refillSelector(Selector selector, std::string_view placeholder,
                         std::span<const std::string_view> items) override;
     void setGoEnabled(bool enabled) override;
-    void disableExecute() override;
+    void setExecuteEnabled(bool enabled) override;
     void focusLog() override;
 
 private:

@@ -1,6 +1,5 @@
 // The Library: the book store, the house map and the old chest, which holds
 // the tooth powder and the washcloth that the wash needs.
-// Objects are tested room, book store, map, chest; within each, examine, open.
 
 #include "places.h"
 
@@ -9,6 +8,11 @@
 namespace vintobolt {
 
 namespace {
+
+constexpr Text kArrival =
+    "Библиотеке Кузя обязан всем, чего добился в жизни: каждую книгу здесь он прочёл раза по "
+    "два, не меньше. Сама же комната совсем простая: стол, стул да хранилище для книг. А "
+    "больше умному человеку ничего и не нужно.";
 
 // Examining the map starts with the room itself.
 constexpr Text kRoom =
@@ -40,28 +44,37 @@ void openChest(Game& g) {
 
 }  // namespace
 
-const Rules& libraryRules() {
-    static const Rules rules = {
-        {"комната", "осмотреть", {kRoom}},
-        {"комната", "открыть", {"Я тебя не понимаю... Чего ты хочешь?"}},
+const Place& library() {
+    static const Place place = {
+        .room = Room::Library,
+        .key = "библиотека",
+        .picture = Picture::imgLibrary,
+        .objectPlaceholder = kObjectPlaceholder,
+        .objects = {"карта дома", "комната", "сундук", "хранилище"},
+        .actions = {"осмотреть", "открыть"},
+        .arrival = kArrival,
+        .rules = {
+            {"комната", "осмотреть", {kRoom}},
+            {"комната", "открыть", {"Я тебя не понимаю... Чего ты хочешь?"}},
 
-        {"хранилище", "осмотреть", {"Здесь крыша не может ни протечь, ни прогнить, ничего "
-                                    "подобного, ведь здесь хранится самое ценное - знания."}},
-        {"хранилище", "открыть", {"Я не думаю, что сейчас это нужно - книги лучше не "
-                                  "беспокоить."}},
+            {"хранилище", "осмотреть", {"Здесь крыша не может ни протечь, ни прогнить, ничего "
+                                        "подобного, ведь здесь хранится самое ценное - знания."}},
+            {"хранилище", "открыть", {"Я не думаю, что сейчас это нужно - книги лучше не "
+                                      "беспокоить."}},
 
-        {"карта дома", "осмотреть", {kRoom,
-                                     "Вчера Кузя оставил карту дома на столе и так в неё и не "
-                                     "заглянул: он много читал, и ему было просто некогда "
-                                     "даже развернуть её."}},
-        {"карта дома", "открыть", openMap},
+            {"карта дома", "осмотреть", {kRoom,
+                                         "Вчера Кузя оставил карту дома на столе и так в неё и не "
+                                         "заглянул: он много читал, и ему было просто некогда "
+                                         "даже развернуть её."}},
+            {"карта дома", "открыть", openMap},
 
-        // The same answer whether or not the chest has been opened.
-        {"сундук", "осмотреть", {"Сундук так давно не открывался, что Кузя не помнит, что там "
-                                 "в нём."}},
-        {"сундук", "открыть", openChest},
+            // The same answer whether or not the chest has been opened.
+            {"сундук", "осмотреть", {"Сундук так давно не открывался, что Кузя не помнит, что там "
+                                     "в нём."}},
+            {"сундук", "открыть", openChest},
+        },
     };
-    return rules;
+    return place;
 }
 
 }  // namespace vintobolt

@@ -1,5 +1,5 @@
 // The Tunnel, the last place: walking it wins with the bun eaten and loses
-// without it. Objects are tested room, tunnel; within each, examine, go.
+// without it.
 
 #include "places.h"
 
@@ -24,17 +24,25 @@ void walkTunnel(Game& g) {
 
 }  // namespace
 
-const Rules& tunnelRules() {
-    static const Rules rules = {
-        {"комната", "осмотреть", {"Комната выглядит не очень-то и приятно... Тут как-то "
-                                  "холодно, не уютно..."}},
-        {"комната", "идти", {"Кузя и так в комнате."}},
+const Place& tunnel() {
+    static const Place place = {
+        .room = Room::Tunnel,
+        .key = "туннель",
+        .picture = Picture::imgTunnel,
+        .objectPlaceholder = kHiddenObjectPlaceholder,
+        .objects = {"комната", "туннель"},
+        .actions = {"идти", "осмотреть"},
+        .rules = {
+            {"комната", "осмотреть", {"Комната выглядит не очень-то и приятно... Тут как-то "
+                                      "холодно, не уютно..."}},
+            {"комната", "идти", {"Кузя и так в комнате."}},
 
-        {"туннель", "осмотреть", {"Туннель непроглядный, хотя в конце его светлая "
-                                  "точка..."}},
-        {"туннель", "идти", walkTunnel},
+            {"туннель", "осмотреть", {"Туннель непроглядный, хотя в конце его светлая "
+                                      "точка..."}},
+            {"туннель", "идти", walkTunnel},
+        },
     };
-    return rules;
+    return place;
 }
 
 }  // namespace vintobolt

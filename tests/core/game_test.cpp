@@ -117,7 +117,7 @@ TEST(PlaceTable, ListsAreInTheOrderOfAdding) {
               (std::vector<std::string>{"баня", "библиотека", "винный погреб", "гостиная",
                                         "камера пыток", "кухня", "мастерская"}));
     for (int i = 0; i < kRoomCount; ++i)
-        EXPECT_EQ(static_cast<int>(places()[i].room), i) << places()[i].key;
+        EXPECT_EQ(static_cast<int>(places()[i].get().room), i) << places()[i].get().key;
 }
 
 TEST(PlaceTable, TheKitchenOffersTheBunOnlyUntilItIsEaten) {

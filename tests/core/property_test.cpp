@@ -143,7 +143,7 @@ struct Vocabulary {
 bool knownPair(std::string_view caption, std::string_view object, std::string_view action) {
     for (const Place& place : places()) {
         if (place.key != caption) continue;
-        for (const Rule& rule : place.rules())
+        for (const Rule& rule : place.rules)
             if (rule.object == object && rule.action == action) return true;
     }
     return false;

@@ -45,7 +45,7 @@ TEST(Rooms, EveryOfferedPairAnswersInAFreshGame) {
 // A row whose words the lists do not offer could never be picked: a typo.
 TEST(Rooms, RulesNameOnlyListedWords) {
     for (const Place& p : places()) {
-        for (const Rule& rule : p.rules()) {
+        for (const Rule& rule : p.rules) {
             SCOPED_TRACE(std::string(p.key) + ": " + std::string(rule.object) + " / " +
                          std::string(rule.action));
             EXPECT_TRUE(offers(p.objects, rule.object));

@@ -1,6 +1,6 @@
 #pragma once
 // The game window in memory: what the core's tests, the property test and
-// the benchmarks play against. It starts as the real window's layout does.
+// the benchmarks play against. It starts blank: a new game sets all of it.
 
 #include <string>
 #include <vector>
@@ -18,16 +18,15 @@ struct MemorySelector {
 
 class MemoryWindow : public GameWindow {
 public:
-    // The layout's initial state, before the new game initialisation.
+    // Nothing set yet: a new game must set every part of it.
     std::string log;
-    std::string caption = "мастерская";
-    MemorySelector sub{"предмет", {}};
-    MemorySelector action{"действие", {}};
-    MemorySelector placeSel{"место", {}};
-    Picture picture = Picture::imgSky;
-    bool pictureShown = false;
-    bool goEnabled = true;
-    bool executeEnabled = true;
+    std::string caption;
+    MemorySelector sub;
+    MemorySelector action;
+    MemorySelector placeSel;
+    Picture picture = Picture::imgSky;  // no holder means "none shown"
+    bool goEnabled = false;
+    bool executeEnabled = false;
     int logFocused = 0;  // how many times the log was given the focus
 
     // Everything a command can change, for "this changed nothing" checks.
@@ -44,9 +43,9 @@ public:
 
     MemorySelector& selector(Selector which) {
         switch (which) {
-        case Selector::cmbSub: return sub;
-        case Selector::cmbGo: return action;
-        case Selector::cmbPlace: return placeSel;
+        case Selector::object: return sub;
+        case Selector::action: return action;
+        case Selector::place: return placeSel;
         }
         return sub;
     }
@@ -58,10 +57,7 @@ public:
     std::string selectorText(Selector which) const override { return selector(which).text; }
     void appendLog(std::string_view text) override { log += text; }
     void setLog(std::string_view text) override { log = text; }
-    void showPicture(Picture holder) override {
-        picture = holder;
-        pictureShown = true;
-    }
+    void showPicture(Picture holder) override { picture = holder; }
     void setPlaceCaption(std::string_view key) override { caption = key; }
     void refillSelector(Selector which, std::string_view placeholder,
                         std::span<const std::string_view> items) override {
@@ -70,7 +66,7 @@ public:
         s.text = placeholder;
     }
     void setGoEnabled(bool enabled) override { goEnabled = enabled; }
-    void disableExecute() override { executeEnabled = false; }
+    void setExecuteEnabled(bool enabled) override { executeEnabled = enabled; }
     void focusLog() override { ++logFocused; }
 };
 
