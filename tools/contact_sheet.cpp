@@ -15,15 +15,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "picture_table.h"
+
 namespace {
 
-// The order of the sheet: the nine scenes as the house is explored, the two
-// endings, then the pictures of the windows.
-const QStringList kPictures = {
-    "imgWorkshop", "imgBanja",  "imgLibrary", "imgWine",   "imgGost",
-    "imgKitchen",  "imgTorment", "imgCellar", "imgTunnel", "imgSky",
-    "imgForest",   "imgLogo",   "title",      "about",     "icon",
-};
+// The order of the sheet is the table's: the nine scenes, the two endings,
+// then the pictures of the windows and the icon.
+const QStringList kPictures = [] {
+    QStringList names;
+    for (const vintobolt::PictureEntry& entry : vintobolt::kPictureTable)
+        names << QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()));
+    return names;
+}();
 
 // Median time of several renderings, so one slow first run does not decide.
 double medianRenderMs(QSvgRenderer& renderer, QSize pixels)

@@ -39,29 +39,6 @@ std::string utf8(const QString& s)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-// What a screen reader says about the scene picture: the place and what the
-// picture shows of it.
-const char* const kSceneDescriptions[kPictureCount] = {
-    "мастерская: наковальня, циркулярка над мусорной щелью, два магнита, два робота "
-    "и стол с искрящим пультом; слева окно",
-    "баня: большой бассейн, рычаг с синей ручкой, синий вентилятор, бочки вдоль стены",
-    "библиотека: хранилище книг, стол со свёрнутой картой дома, стул, старый сундук "
-    "с замком",
-    "винный погреб: большая дубовая бочка с краном, бочки поменьше, за аркой "
-    "виноградник",
-    "гостиная: сдвинутые табуретки вместо кровати, огонь посреди комнаты, клетки "
-    "с черепами, заяц с барабаном, сломанный вентилятор, бочка",
-    "кухня: пустые шкафы, последняя белая булка на столе, барная стойка, бочка "
-    "с деревянным рычагом",
-    "камера пыток: пресс, циркулярка, жестяной робот, череп на полу, шипы на стене, "
-    "красный рычаг",
-    "подвал: тёмный камень, люк высоко над головой, огромная каменная пробка с рычагом, "
-    "незнакомец на опилках",
-    "туннель: тёмные каменные кольца уходят к точке света",
-    "небо: пустое серое небо, игра проиграна",
-    "лес: зелёный летний лес за туннелем, игра пройдена",
-};
-
 // The sizes of the log's text in pixels, the normal one among them; a zoom
 // step goes to the next.
 constexpr int kTextSizes[] = {8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 28, 32};
@@ -210,7 +187,7 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
         image->setObjectName(PictureSet::holderName(holder));
         image->setGeometry(0, 0, px(3840), px(3840));
         image->setPixmap(pictures.scene(holder));
-        image->setAccessibleDescription(QString::fromUtf8(kSceneDescriptions[i]));
+        image->setAccessibleDescription(PictureSet::description(image->objectName()));
         image->hide();
         holders[i] = image;
     }
@@ -227,7 +204,7 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     imgLogo->setGeometry(twips(0, 5760, 2610, 990));
     imgLogo->setPixmap(pictures.picture("imgLogo"));
     imgLogo->setAccessibleName("логотип игры");
-    imgLogo->setAccessibleDescription("Vintobolt: латунные буквы на привинченной доске над болтом");
+    imgLogo->setAccessibleDescription(PictureSet::description("imgLogo"));
 
     auto* label1 = label("Label1", "место:", twips(120, 5400, 855, 255), this);
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

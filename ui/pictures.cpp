@@ -4,32 +4,25 @@
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 
-#include <iterator>
+#include <algorithm>
+
+#include "picture_table.h"
 
 namespace vintobolt::ui {
 
 namespace {
 
-struct Drawing {
-    const char* name;
-    QSize size;  // logical pixels, as the windows lay it out
-};
-
-// The title card first: the splash shows it at once.
-const Drawing kDrawings[] = {
-    {"title", {204, 92}},       {"imgWorkshop", {256, 256}}, {"imgLogo", {174, 66}},
-    {"imgBanja", {256, 256}},   {"imgLibrary", {256, 256}},  {"imgWine", {256, 256}},
-    {"imgGost", {256, 256}},    {"imgKitchen", {256, 256}},  {"imgTorment", {256, 256}},
-    {"imgCellar", {256, 256}},  {"imgTunnel", {256, 256}},   {"imgSky", {256, 256}},
-    {"imgForest", {256, 256}},  {"about", {145, 109}},
-};
-
-QPixmap render(const Drawing& drawing, qreal ratio)
+QString name(const PictureEntry& entry)
 {
-    const QSize pixels(qRound(drawing.size.width() * ratio), qRound(drawing.size.height() * ratio));
+    return QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size()));
+}
+
+QPixmap render(const PictureEntry& drawing, qreal ratio)
+{
+    const QSize pixels(qRound(drawing.width * ratio), qRound(drawing.height * ratio));
     QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(drawing.name)));
+    QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(name(drawing)));
     QPainter painter(&pixmap);
     renderer.render(&painter);
     painter.end();
@@ -39,13 +32,13 @@ QPixmap render(const Drawing& drawing, qreal ratio)
 
 }  // namespace
 
-QString PictureSet::holderName(Picture holder)
+QString PictureSet::holderName(Picture holder) { return name(pictureEntry(holder)); }
+
+QString PictureSet::description(const QString& wanted)
 {
-    static const char* const names[kPictureCount] = {
-        "imgWorkshop", "imgBanja", "imgLibrary", "imgWine",   "imgGost",  "imgKitchen",
-        "imgTorment",  "imgCellar", "imgTunnel", "imgSky",    "imgForest",
-    };
-    return QLatin1String(names[static_cast<int>(holder)]);
+    const PictureEntry* entry = findPicture(wanted.toStdString());
+    if (!entry) return {};
+    return QString::fromUtf8(entry->description.data(), qsizetype(entry->description.size()));
 }
 
 void PictureSet::setDevicePixelRatio(qreal newRatio)
@@ -57,10 +50,9 @@ void PictureSet::setDevicePixelRatio(qreal newRatio)
 
 bool PictureSet::renderNext()
 {
-    for (const Drawing& drawing : kDrawings) {
-        const QString name = QLatin1String(drawing.name);
-        if (rendered.contains(name)) continue;
-        rendered.insert(name, render(drawing, ratio));
+    for (const PictureEntry& drawing : kPictureTable) {
+        if (!drawing.prerendered || rendered.contains(name(drawing))) continue;
+        rendered.insert(name(drawing), render(drawing, ratio));
         return true;
     }
     return false;
@@ -71,14 +63,19 @@ void PictureSet::renderAll()
     while (renderNext()) {}
 }
 
-bool PictureSet::complete() const { return rendered.size() == qsizetype(std::size(kDrawings)); }
-
-const QPixmap& PictureSet::picture(const QString& name)
+bool PictureSet::complete() const
 {
-    auto it = rendered.find(name);
+    return std::all_of(kPictureTable.begin(), kPictureTable.end(), [this](const PictureEntry& drawing) {
+        return !drawing.prerendered || rendered.contains(name(drawing));
+    });
+}
+
+const QPixmap& PictureSet::picture(const QString& wanted)
+{
+    auto it = rendered.find(wanted);
     if (it != rendered.end()) return *it;
-    for (const Drawing& drawing : kDrawings)
-        if (name == QLatin1String(drawing.name)) return *rendered.insert(name, render(drawing, ratio));
+    for (const PictureEntry& drawing : kPictureTable)
+        if (wanted == name(drawing)) return *rendered.insert(wanted, render(drawing, ratio));
     static const QPixmap none;
     return none;
 }

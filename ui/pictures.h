@@ -1,9 +1,9 @@
 #pragma once
 // The program's pictures, rendered from the compiled-in drawings once, at the
 // screen's device pixel ratio, and kept for every window and every game.
-// Rendering a detailed drawing takes tens of milliseconds, so it happens
-// while the splash is up, one picture per turn of the event loop, and never
-// during a command.
+// A scene takes 1 to 4 ms to render and the logo about 10 ms (measured with
+// tools/contact-sheet.sh at 2x), so the rendering happens while the splash is
+// up, one picture per turn of the event loop, and never during a command.
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -18,6 +18,8 @@ public:
     // The name of a holder of the picture set ("imgWorkshop" ...), which is
     // also the name of its drawing.
     static QString holderName(Picture holder);
+    // What a screen reader says of a picture, by the name of its drawing.
+    static QString description(const QString& name);
 
     // The pictures drawn at this ratio; a different ratio draws them anew.
     void setDevicePixelRatio(qreal ratio);

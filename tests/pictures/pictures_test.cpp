@@ -9,21 +9,23 @@
 #include <QtSvg/QSvgRenderer>
 #include <QtTest/QtTest>
 
+#include "picture_table.h"
+
 namespace {
 
 struct Picture {
-    const char* name;
+    QString name;
     QSize size;
 };
 
-// Every picture the windows load, with the size it is laid out at.
-const Picture kPictures[] = {
-    {"imgWorkshop", {256, 256}}, {"imgBanja", {256, 256}},   {"imgLibrary", {256, 256}},
-    {"imgWine", {256, 256}},     {"imgGost", {256, 256}},    {"imgKitchen", {256, 256}},
-    {"imgTorment", {256, 256}},  {"imgCellar", {256, 256}},  {"imgTunnel", {256, 256}},
-    {"imgSky", {256, 256}},      {"imgForest", {256, 256}},  {"imgLogo", {174, 66}},
-    {"title", {204, 92}},        {"about", {145, 109}},      {"icon", {256, 256}},
-};
+// Every picture of the game's table, with the size it is laid out at.
+const QList<Picture> kPictures = [] {
+    QList<Picture> pictures;
+    for (const vintobolt::PictureEntry& entry : vintobolt::kPictureTable)
+        pictures.append({QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())),
+                         QSize(entry.width, entry.height)});
+    return pictures;
+}();
 
 QString path(const QString& name) { return ":/pictures/" + name + ".svg"; }
 
@@ -71,7 +73,7 @@ void PicturesTest::resourcesHoldExactlyThePictures()
 {
     QSet<QString> expected;
     for (const Picture& p : kPictures)
-        expected << QString(p.name) + ".svg";
+        expected << p.name + ".svg";
     const QStringList entries = QDir(":/pictures").entryList();
     const QSet<QString> actual(entries.begin(), entries.end());
     QCOMPARE(actual, expected);
@@ -82,7 +84,7 @@ void PicturesTest::loadsCleanlyAtItsSize_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     for (const Picture& p : kPictures)
-        QTest::newRow(p.name) << QString(p.name) << p.size;
+        QTest::newRow(qPrintable(p.name)) << p.name << p.size;
 }
 
 void PicturesTest::loadsCleanlyAtItsSize()
@@ -110,8 +112,8 @@ void PicturesTest::drawsAPicture_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<qreal>("scale");
     for (const Picture& p : kPictures) {
-        QTest::addRow("%s@1x", p.name) << QString(p.name) << p.size << qreal(1);
-        QTest::addRow("%s@2x", p.name) << QString(p.name) << p.size << qreal(2);
+        QTest::addRow("%s@1x", qPrintable(p.name)) << p.name << p.size << qreal(1);
+        QTest::addRow("%s@2x", qPrintable(p.name)) << p.name << p.size << qreal(2);
     }
 }
 

@@ -9,11 +9,13 @@
 #include <QtWidgets/QStyleOptionButton>
 
 #include "frm_game.h"
+#include "pictures.h"
 #include "player.h"
 #include "windows.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
+using vintobolt::ui::PictureSet;
 using vintobolt::ui::Windows;
 
 class GameWindowTest : public QObject {
@@ -132,10 +134,8 @@ void GameWindowTest::window()
     QVERIFY(label2->width() >= label2->fontMetrics().horizontalAdvance("Vintobolt"));
 
     // The picture set: eleven hidden holders of 256 x 256 pixels.
-    for (const char* holder : {"imgWorkshop", "imgBanja", "imgLibrary", "imgWine", "imgGost",
-                               "imgKitchen", "imgTorment", "imgCellar", "imgTunnel", "imgSky",
-                               "imgForest"}) {
-        auto* image = child<QLabel>(holder);
+    for (int i = 0; i < vintobolt::kPictureCount; ++i) {
+        auto* image = child<QLabel>(qPrintable(PictureSet::holderName(vintobolt::Picture(i))));
         QVERIFY(image);
         QVERIFY(!image->isVisible());
         QCOMPARE(image->pixmap().deviceIndependentSize(), QSizeF(256, 256));

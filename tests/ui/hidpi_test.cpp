@@ -9,6 +9,7 @@
 #include "frm_about.h"
 #include "frm_game.h"
 #include "frm_splash.h"
+#include "picture_table.h"
 #include "pictures.h"
 #include "player.h"
 #include "windows.h"
@@ -100,13 +101,9 @@ void HighDpiTest::windowTwiceAsLarge()
 void HighDpiTest::picturesAtFullResolution_data()
 {
     QTest::addColumn<QSize>("logical");
-    for (const char* scene : {"imgWorkshop", "imgBanja", "imgLibrary", "imgWine", "imgGost",
-                              "imgKitchen", "imgTorment", "imgCellar", "imgTunnel", "imgSky",
-                              "imgForest"})
-        QTest::newRow(scene) << QSize(256, 256);
-    QTest::newRow("imgLogo") << QSize(174, 66);
-    QTest::newRow("title") << QSize(204, 92);
-    QTest::newRow("about") << QSize(145, 109);
+    for (const vintobolt::PictureEntry& entry : vintobolt::kPictureTable)
+        if (entry.prerendered)
+            QTest::newRow(std::string(entry.name).c_str()) << QSize(entry.width, entry.height);
 }
 
 void HighDpiTest::picturesAtFullResolution()
