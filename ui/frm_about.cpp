@@ -25,21 +25,29 @@ QLabel* label(const char* name, const QString& caption, QRect geometry, const QF
     return l;
 }
 
+// One line of the card: a caption and its value beside it.
 struct Field {
+    const char* captionName;
+    const char* valueName;
     const char* caption;
     const char* value;
-    int width;  // twips
+    QRect captionGeometry;
+    QRect valueGeometry;
 };
 
 // The values are the game's own: no person and no address that reaches anyone.
-const Field kFields[] = {
-    {"автор:", "разработчики игры", 2895},
-    {"дата:", "2026", 2535},
-    {"статус:", "свободно", 975},
-    {"сайт:", "нет", 2895},
-    {"e-mail:", "нет", 2895},
+constexpr Field kFields[] = {
+    {"lblAuthorCaption", "lblAuthor", "автор:", "разработчики игры",
+     twips(2040, 600, 735, 255), twips(2880, 600, 2895, 255)},
+    {"lblDateCaption", "lblDate", "дата:", "2026",
+     twips(2040, 840, 735, 255), twips(2880, 840, 2535, 255)},
+    {"lblStatusCaption", "lblStatus", "статус:", "свободно",
+     twips(2040, 1080, 735, 255), twips(2880, 1080, 975, 255)},
+    {"lblSiteCaption", "lblSite", "сайт:", "нет",
+     twips(2040, 1320, 735, 255), twips(2880, 1320, 2895, 255)},
+    {"lblMailCaption", "lblMail", "e-mail:", "нет",
+     twips(2040, 1560, 735, 255), twips(2880, 1560, 2895, 255)},
 };
-constexpr int kFieldTops[] = {600, 840, 1080, 1320, 1560};
 
 }  // namespace
 
@@ -54,28 +62,26 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Fra
     image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     image1->setAccessibleName("картинка");
 
-    // Label1: the title, the caption on the picture and the field captions;
-    // Label3: the values. A click on any of them closes the window.
-    auto* title = label("Label1", "Vintobolt", twips(2040, 360, 3735, 255), captionFont(true), this);
+    // The title, the caption on the picture, the field captions and the
+    // values: a click on any of them closes the window.
+    auto* title = label("lblTitle", "Vintobolt", twips(2040, 360, 3735, 255), captionFont(true), this);
     title->setAlignment(Qt::AlignCenter);
     title->setAutoFillBackground(true);
     title->setBackgroundRole(QPalette::Button);
 
     QFont bold = defaultFont();
     bold.setBold(true);
-    auto* author = label("Label1", "автор", QRect(px(75), px(240), 0, 0), bold, this);
+    auto* author = label("lblPictureCaption", "автор", twips(75, 240, 0, 0), bold, this);
     author->adjustSize();
     QPalette white = author->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     author->setPalette(white);
 
-    for (int i = 0; i < 5; ++i) {
-        const Field& field = kFields[i];
-        const int top = kFieldTops[i];
-        label("Label1", QString::fromUtf8(field.caption), QRect(px(2040), top / 15, px(735), px(255)),
+    for (const Field& field : kFields) {
+        label(field.captionName, QString::fromUtf8(field.caption), field.captionGeometry,
               captionFont(true), this);
-        auto* value = label("Label3", QString::fromUtf8(field.value),
-                            QRect(px(2880), top / 15, field.width / 15, px(255)), captionFont(), this);
+        auto* value = label(field.valueName, QString::fromUtf8(field.value), field.valueGeometry,
+                            captionFont(), this);
         value->setAccessibleName(QString::fromUtf8(field.caption) + ' ' + QString::fromUtf8(field.value));
     }
 

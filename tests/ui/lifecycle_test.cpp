@@ -148,23 +148,32 @@ void LifecycleTest::newGameRestoresAFreshWindow()
     QCOMPARE(openGameWindows(), 1);
 }
 
-// The About window's labels, found by their name and text.
+// The About window's controls, by name, with the caption the label shows
+// (empty for the others and for the values, which are the game's own).
+const char* const kAboutLabels[] = {
+    "lblTitle", "lblPictureCaption",
+    "lblAuthorCaption", "lblDateCaption", "lblStatusCaption", "lblSiteCaption", "lblMailCaption",
+    "lblAuthor", "lblDate", "lblStatus", "lblSite", "lblMail",
+};
+
 void LifecycleTest::aboutGeometry_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");  // empty: the only widget of that name
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("picTitlebar") << "picTitlebar" << "" << QRect(0, 0, 392, 17);
     QTest::newRow("Label2") << "Label2" << "о программе" << QRect(8, 0, 78, 17);
     QTest::newRow("Shape1") << "Shape1" << "" << QRect(0, 0, 392, 125);
     QTest::newRow("Image1") << "Image1" << "" << QRect(-16, 16, 145, 109);
-    QTest::newRow("title") << "Label1" << "Vintobolt" << QRect(136, 24, 249, 17);
+    QTest::newRow("lblTitle") << "lblTitle" << "Vintobolt" << QRect(136, 24, 249, 17);
     const char* captions[] = {"автор:", "дата:", "статус:", "сайт:", "e-mail:"};
     const int widths[] = {193, 169, 65, 193, 193};
     for (int i = 0; i < 5; ++i) {
         const int top = 40 + 16 * i;
-        QTest::newRow(captions[i]) << "Label1" << captions[i] << QRect(136, top, 49, 17);
-        QTest::addRow("value %d", i) << "Label3" << QString::number(i) << QRect(192, top, widths[i], 17);
+        const char* caption = kAboutLabels[2 + i];
+        const char* value = kAboutLabels[7 + i];
+        QTest::newRow(caption) << caption << captions[i] << QRect(136, top, 49, 17);
+        QTest::newRow(value) << value << "" << QRect(192, top, widths[i], 17);
     }
 }
 
@@ -179,19 +188,10 @@ void LifecycleTest::aboutGeometry()
     QCOMPARE(about->size(), QSize(392, 125));
     QCOMPARE(about->palette().color(QPalette::Window), QColor(224, 224, 224));
 
-    QWidget* widget = nullptr;
     const QList<QWidget*> named = about->findChildren<QWidget*>(name);
-    if (text.isEmpty()) {
-        QCOMPARE(named.size(), 1);
-        widget = named.first();
-    } else if (name == "Label3") {
-        QCOMPARE(named.size(), 5);
-        widget = named.at(text.toInt());
-    } else {
-        for (QWidget* w : named)
-            if (auto* label = qobject_cast<QLabel*>(w); label && label->text() == text) widget = w;
-    }
-    QVERIFY(widget);
+    QCOMPARE(named.size(), 1);
+    QWidget* widget = named.first();
+    if (!text.isEmpty()) QCOMPARE(qobject_cast<QLabel*>(widget)->text(), text);
     QCOMPARE(widget->geometry(), geometry);
     if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -231,20 +231,17 @@ void LifecycleTest::aboutComesToFront()
 void LifecycleTest::aboutClosesOnClick_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("member");  // of the widgets of that name
     QTest::addColumn<bool>("closes");
-    for (int i = 0; i < 7; ++i) QTest::addRow("Label1 %d", i) << "Label1" << i << true;
-    for (int i = 0; i < 5; ++i) QTest::addRow("Label3 %d", i) << "Label3" << i << true;
-    QTest::newRow("Image1") << "Image1" << 0 << true;
-    QTest::newRow("window") << "frmAbout" << 0 << true;
-    QTest::newRow("picTitlebar") << "picTitlebar" << 0 << false;
-    QTest::newRow("Label2") << "Label2" << 0 << false;
+    for (const char* label : kAboutLabels) QTest::newRow(label) << label << true;
+    QTest::newRow("Image1") << "Image1" << true;
+    QTest::newRow("window") << "frmAbout" << true;
+    QTest::newRow("picTitlebar") << "picTitlebar" << false;
+    QTest::newRow("Label2") << "Label2" << false;
 }
 
 void LifecycleTest::aboutClosesOnClick()
 {
     QFETCH(QString, name);
-    QFETCH(int, member);
     QFETCH(bool, closes);
     windows->showAbout();
     FrmAbout* about = windows->about();
@@ -253,8 +250,8 @@ void LifecycleTest::aboutClosesOnClick()
     QPoint spot(300, 118);  // a bare spot of the window
     if (name != "frmAbout") {
         const QList<QWidget*> named = about->findChildren<QWidget*>(name);
-        QVERIFY(member < named.size());
-        target = named.at(member);
+        QCOMPARE(named.size(), 1);
+        target = named.first();
         spot = target->rect().center();
         if (name == "Image1") spot = QPoint(40, 60);  // inside the window, not under a label
     }
