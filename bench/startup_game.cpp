@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     vintobolt::ui::setUpApplication();
     vintobolt::ui::Windows windows;
-    windows.start();
+    windows.showSplash();
     QuitAtFirstPaint quit;
     windows.splash()->installEventFilter(&quit);
     return app.exec();

@@ -275,11 +275,11 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     setTabOrder(cmdExit, txtGame);
     setTabOrder(txtGame, title.strip);
 
-    connect(cmdExe, &QPushButton::clicked, this, &FrmGame::cmdExe_Click);
-    connect(cmdGo, &QPushButton::clicked, this, &FrmGame::cmdGo_Click);
+    connect(cmdExe, &QPushButton::clicked, this, &FrmGame::execute);
+    connect(cmdGo, &QPushButton::clicked, this, &FrmGame::go);
     connect(cmdNew, &QPushButton::clicked, &windows, &Windows::newGame);
     connect(cmdAbout, &QPushButton::clicked, &windows, &Windows::showAbout);
-    connect(cmdExit, &QPushButton::clicked, this, &FrmGame::ExitAll);
+    connect(cmdExit, &QPushButton::clicked, &windows, &Windows::exitAll);
 
     keepOffTaskbar(this);
 
@@ -288,18 +288,16 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     cmbSub->setFocus();
 }
 
-void FrmGame::ExitAll() { windows.exitAll(); }
-
 // Execute and Go give the log the focus first; whether or not the focus
 // changed (and whenever the toolkit reports it), the caret ends at the end of
 // the log and the newest text is in view once the command is done.
-void FrmGame::cmdExe_Click()
+void FrmGame::execute()
 {
     game.execute();
     txtGame->moveCaretToEnd();
 }
 
-void FrmGame::cmdGo_Click()
+void FrmGame::go()
 {
     game.go();
     txtGame->moveCaretToEnd();

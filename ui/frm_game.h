@@ -57,9 +57,6 @@ class FrmGame : public QWidget, public GameWindow {
 public:
     FrmGame(Windows& windows, PictureSet& pictures);
 
-    // Exit: closes the game window, the splash and the About window.
-    void ExitAll();
-
     // The effects of the game.
     std::string placeCaption() const override;
     std::string selectorText(Selector selector) const override;
@@ -74,8 +71,9 @@ public:
     void focusLog() override;
 
 private:
-    void cmdExe_Click();
-    void cmdGo_Click();
+    // The two commands, pressed: Execute and Go.
+    void execute();
+    void go();
     QComboBox* selector(Selector which) const;
 
     Windows& windows;

@@ -12,16 +12,13 @@ namespace vintobolt::ui {
 FrmSplash::FrmSplash(Windows& windows, const QPixmap& title)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), windows(windows), title(title)
 {
-    setObjectName("frmSplash");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle("Vintobolt");
-    setFixedSize(px(3060), px(1380));
+    setUpWindow(this, "frmSplash", "Vintobolt", QSize(px(3060), px(1380)));
     setAccessibleName("Vintobolt");
     setAccessibleDescription("заставка игры");
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &FrmSplash::Timer1_Timer);
+    timer = new QTimer(this);
+    timer->setObjectName("Timer1");
+    timer->setInterval(1000);
+    connect(timer, &QTimer::timeout, this, &FrmSplash::tick);
     keepOffTaskbar(this);
 }
 
@@ -29,7 +26,7 @@ void FrmSplash::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     ticks = 0;
-    Timer1->start();
+    timer->start();
 }
 
 void FrmSplash::paintEvent(QPaintEvent*)
@@ -48,7 +45,7 @@ void FrmSplash::mouseReleaseEvent(QMouseEvent* event)
         showGame();
 }
 
-void FrmSplash::Timer1_Timer()
+void FrmSplash::tick()
 {
     if (++ticks >= 2) showGame();
 }
@@ -57,7 +54,7 @@ void FrmSplash::showGame()
 {
     if (done) return;
     done = true;
-    Timer1->stop();
+    timer->stop();
     windows.showGame();
     close();
 }

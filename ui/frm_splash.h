@@ -28,12 +28,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Timer1_Timer();
+    // A tick of the one-second timer.
+    void tick();
     void showGame();
 
     Windows& windows;
     QPixmap title;
-    QTimer* Timer1;
+    QTimer* timer;
     int ticks = 0;   // since the window was shown
     bool done = false;
     bool painted = false;

@@ -48,7 +48,7 @@ protected:
 // A line from one point to the other, both in twips, horizontal or vertical.
 Outline* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent);
 
-// What the game window and the About window share: a fixed size, the light
+// What the three windows share: a fixed size, the light
 // grey background, the windows' font, and deletion when closed.
 void setUpWindow(QWidget* window, const char* name, const QString& title, QSize size);
 

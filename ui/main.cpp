@@ -10,6 +10,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     vintobolt::ui::setUpApplication();
     vintobolt::ui::Windows windows;
-    windows.start();
+    windows.showSplash();
     return app.exec();
 }

@@ -24,10 +24,8 @@ public:
     Windows();
     ~Windows() override;
 
-    // The program starts: the splash, and the pictures rendered behind it
-    // once it is painted.
-    void start() { showSplash(); }
-
+    // The splash, at start and for a new game; the pictures are rendered
+    // behind it once it is painted.
     void showSplash();
     // Loads the game window if it is not loaded (a new game) and shows it.
     void showGame();

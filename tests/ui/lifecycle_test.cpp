@@ -39,7 +39,7 @@ private:
     // From the start of the program to an open game, by a click on the splash.
     FrmGame* openGame()
     {
-        windows->start();
+        windows->showSplash();
         FrmSplash* splash = windows->splash();
         if (!splash || !QTest::qWaitForWindowExposed(splash)) return nullptr;
         click(splash);
@@ -68,7 +68,7 @@ private slots:
 // pictures are all rendered by the time of the first.
 void LifecycleTest::splashShowsGameAtSecondTick()
 {
-    windows->start();
+    windows->showSplash();
     FrmSplash* splash = windows->splash();
     QVERIFY(splash);
     QCOMPARE(splash->size(), QSize(204, 92));
@@ -99,7 +99,7 @@ void LifecycleTest::splashShowsGameAtSecondTick()
 // shows another.
 void LifecycleTest::splashClickShowsGameOnce()
 {
-    windows->start();
+    windows->showSplash();
     FrmSplash* splash = windows->splash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     click(splash);
@@ -300,7 +300,7 @@ void LifecycleTest::programRunsUntilExit()
 {
     QStringList seen;
     QTimer::singleShot(0, this, [&] {
-        windows->start();
+        windows->showSplash();
         click(windows->splash());
         click(button(windows->game(), "cmdNew"));
         QTimer::singleShot(100, this, [&] {
