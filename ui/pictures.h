@@ -1,9 +1,10 @@
 #pragma once
 // The program's pictures, rendered from the compiled-in drawings once, at the
 // screen's device pixel ratio, and kept for every window and every game.
-// A scene takes 1 to 4 ms to render and the logo about 10 ms (measured with
-// tools/contact-sheet.sh at 2x), so the rendering happens while the splash is
-// up, one picture per turn of the event loop, and never during a command.
+// One picture takes 0.5 to 5 ms to render at once or twice its size (measured
+// with tools/contact-sheet.sh), all of them together some 40 ms at twice the
+// size; so the rendering happens while the splash is up, one picture per turn
+// of the event loop, and never during a command.
 
 #include <QtCore/QHash>
 #include <QtCore/QString>

@@ -61,8 +61,8 @@ void Windows::showSplash()
     pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
     splashWindow = new FrmSplash(*this, pictureSet.picture("title"));
     centre(splashWindow);
-    // The other pictures wait until the title card is on the screen: the
-    // first of them alone would take longer than the whole start until then.
+    // The other pictures wait until the title card is on the screen, so that
+    // nothing delays its first paint.
     connect(splashWindow, &FrmSplash::firstPainted, this, &Windows::renderPictures);
     splashWindow->show();
 }
