@@ -1,7 +1,7 @@
 #pragma once
 // The program's pictures, rendered from the compiled-in drawings once, at the
 // screen's device pixel ratio, and kept for every window and every game.
-// One picture takes 0.5 to 5 ms to render at once or twice its size (measured
+// One picture takes 0.5 to 7 ms to render at once or twice its size (measured
 // with tools/contact-sheet.sh), all of them together some 40 ms at twice the
 // size; so the rendering happens while the splash is up, one picture per turn
 // of the event loop, and never during a command.
