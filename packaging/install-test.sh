@@ -2,14 +2,15 @@
 # Installs a build into a scratch prefix and checks that a Linux desktop gets
 # what it needs: exactly the expected files, a menu entry and metadata that the
 # freedesktop validators accept, and an entry whose command, icon and metadata
-# point at files that were really installed.
+# point at files that were really installed, and manual pages that man renders
+# without a warning.
 #
-# Usage: install-test.sh <build dir> <desktop id> <version>
+# Usage: install-test.sh <build dir> <desktop id> <version> <program's dir>
 set -euo pipefail
-build=$1 id=$2 version=$3
+build=$1 id=$2 version=$3 bindir=$4
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in desktop-file-validate appstreamcli convert; do
+for tool in desktop-file-validate appstreamcli convert man; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
 
@@ -19,24 +20,26 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 sizes=(16 32 48 64 128 256)
 expected=(
-    bin/vintobolt
+    "$bindir/vintobolt"
     "share/applications/$id.desktop"
     "share/metainfo/$id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$id.svg"
+    share/man/man6/vintobolt.6
+    share/man/ru/man6/vintobolt.6
 )
 for n in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${n}x$n/apps/$id.png")
 done
 
 # The same set of files, nothing missing and nothing extra (an extra file would
-# also end up in the Debian package).
+# also end up in the Debian package, whose own test lists its files).
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 if [ "$actual" != "$wanted" ]; then
     diff <(echo "$wanted") <(echo "$actual") >&2 || true
     fail "installed files differ from the expected list (< expected, > installed)"
 fi
-[ -x "$prefix/bin/vintobolt" ] || fail "bin/vintobolt is not executable"
+[ -x "$prefix/$bindir/vintobolt" ] || fail "$bindir/vintobolt is not executable"
 
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
@@ -61,5 +64,16 @@ for n in "${sizes[@]}"; do
     [ "$w $h" = "$n $n" ] || fail "the ${n}x$n icon is ${w}x$h"
     [ "$opaque" != 0 ] || fail "the ${n}x$n icon is fully transparent"
 done
+
+# The manual pages render without a warning from man or groff, each for this
+# version, the Russian one in Russian.
+render() { LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/$1"; }
+for page in share/man/man6/vintobolt.6 share/man/ru/man6/vintobolt.6; do
+    warnings=$(render "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns on $page: $warnings"
+    [[ $(render "$page") == *"Vintobolt $version"* ]] || fail "$page does not name version $version"
+done
+[[ $(render share/man/ru/man6/vintobolt.6) == *КЛАВИШИ* ]] ||
+    fail "the Russian manual page has no section КЛАВИШИ"
 
 echo "installed and valid: ${#expected[@]} files"

@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
-# fonts the windows ask for, and the X server and window manager for the
-# window tests.
+# fonts the windows ask for, the X server and window manager for the window
+# tests, and the tools that install, package and check the game.
 packages=(
     g++ cmake make pkg-config
     libgtest-dev
@@ -14,7 +14,8 @@ packages=(
     libxcb1-dev  # the windows keep off the task bar on X11
     fonts-dejavu-core fonts-liberation2
     xvfb xauth openbox x11-utils xdotool imagemagick
-    desktop-file-utils appstream dpkg-dev  # install test; cpack -G DEB
+    desktop-file-utils appstream man-db  # install test
+    build-essential dpkg-dev debhelper lintian  # package test: dpkg-buildpackage, lintian
 )
 
 missing=()

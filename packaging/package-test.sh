@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds the Debian package as Debian does (dpkg-buildpackage with debian/rules,
+# the source package and the binary one) from a copy of the checkout, and fails on any error or warning of lintian, on
+# a file the package should hold and does not or holds and should not, and on
+# a version that differs from the project's.
+#
+# The copy holds what a commit would: the tracked files as they are now and the
+# new files that git does not ignore, so no build directory is packaged. The
+# package build runs no tests (nocheck): ./test.sh runs them itself. The
+# package and lintian's report are left in <output dir> for a look.
+#
+# Usage: package-test.sh <source dir> <output dir> <version>
+# Exits 77 (skipped) where the Debian tools are missing.
+set -euo pipefail
+src=$1 out=$2 version=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+missing=()
+command -v dpkg-buildpackage >/dev/null || missing+=(dpkg-dev)
+command -v dh >/dev/null || missing+=(debhelper)
+command -v lintian >/dev/null || missing+=(lintian)
+((${#missing[@]} == 0)) ||
+    skip "no ${missing[*]} to build and check the Debian package (tools/setup.sh installs them as root)"
+git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || skip "$src is not a git checkout to copy"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tree=$work/vintobolt-$version
+mkdir "$tree"
+(
+    cd "$src"
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do
+            if [ -e "$f" ] || [ -L "$f" ]; then printf '%s\0' "$f"; fi  # not deleted
+        done |
+        tar --null -T - -cf -
+) | tar -C "$tree" -xf -
+
+changelog=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
+[ "$changelog" = "$version" ] ||
+    fail "debian/changelog's newest entry is $changelog, the project is $version"
+
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+start=$SECONDS
+if ! (cd "$tree" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+        dpkg-buildpackage -us -uc) >"$work/build.log" 2>&1; then
+    tail -n 40 "$work/build.log" >&2
+    fail "dpkg-buildpackage failed"
+fi
+echo "package built in $((SECONDS - start)) s"
+
+arch=$(dpkg --print-architecture)
+deb=$work/vintobolt_${version}_$arch.deb
+changes=$work/vintobolt_${version}_$arch.changes
+[ -f "$deb" ] || fail "no $(basename "$deb") was built"
+rm -rf "$out"
+mkdir -p "$out"
+cp "$deb" "$out"
+
+# The .changes names the source package, the package, its debug symbols and
+# the build's record; lintian checks them all, the source against debian/ (the
+# copyright file against the licences of the files, for one).
+start=$SECONDS
+set +e
+lintian --fail-on error,warning --display-info "$changes" >"$out/lintian.txt"
+status=$?
+set -e
+cat "$out/lintian.txt"
+echo "lintian took $((SECONDS - start)) s"
+((status == 0)) || fail "lintian reports errors or warnings (above)"
+
+# Exactly these files: the program where Debian wants games, the files of
+# cmake --install, and what debhelper adds and compresses.
+id=invalid.vintobolt.Vintobolt
+expected=(
+    usr/games/vintobolt
+    "usr/share/applications/$id.desktop"
+    "usr/share/metainfo/$id.metainfo.xml"
+    "usr/share/icons/hicolor/scalable/apps/$id.svg"
+    usr/share/man/man6/vintobolt.6.gz
+    usr/share/man/ru/man6/vintobolt.6.gz
+    usr/share/doc/vintobolt/copyright
+    usr/share/doc/vintobolt/changelog.gz
+)
+for n in 16 32 48 64 128 256; do
+    expected+=("usr/share/icons/hicolor/${n}x$n/apps/$id.png")
+done
+actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [ "$actual" != "$wanted" ]; then
+    diff <(echo "$wanted") <(echo "$actual") >&2 || true
+    fail "the package's files differ from the expected list (< expected, > packaged)"
+fi
+
+# dpkg-shlibdeps found the Qt libraries the program links.
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries: $depends"
+
+echo "package $(basename "$deb"): ${#expected[@]} files, lintian clean"
