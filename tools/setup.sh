@@ -16,6 +16,7 @@ packages=(
     xvfb xauth openbox x11-utils xdotool imagemagick
     desktop-file-utils appstream man-db  # install test
     build-essential dpkg-dev debhelper lintian  # package test: dpkg-buildpackage, lintian
+    python3 hunspell hunspell-ru  # the spelling test
 )
 
 missing=()
