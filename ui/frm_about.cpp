@@ -41,7 +41,7 @@ constexpr Field kFields[] = {
      twips(2040, 600, 735, 255), twips(2880, 600, 2895, 255)},
     {"lblDateCaption", "lblDate", "дата:", "2026",
      twips(2040, 840, 735, 255), twips(2880, 840, 2535, 255)},
-    {"lblStatusCaption", "lblStatus", "статус:", "свободно",
+    {"lblStatusCaption", "lblStatus", "статус:", "бесплатно",
      twips(2040, 1080, 735, 255), twips(2880, 1080, 975, 255)},
     {"lblSiteCaption", "lblSite", "сайт:", "нет",
      twips(2040, 1320, 735, 255), twips(2880, 1320, 2895, 255)},
@@ -60,7 +60,7 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Fra
     image1->setGeometry(twips(-240, 240, 2175, 1635));
     image1->setPixmap(pictures.picture("about"));
     image1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    image1->setAccessibleName("картинка");
+    image1->setAccessibleName("портрет автора");
 
     // The title, the caption on the picture, the field captions and the
     // values: a click on any of them closes the window.

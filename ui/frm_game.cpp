@@ -215,7 +215,7 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     lblPlace->setBackgroundRole(QPalette::Base);
     lblPlace->setForegroundRole(QPalette::Text);
     // A reader names the label by its caption, the place itself.
-    lblPlace->setAccessibleDescription("текущее место");
+    lblPlace->setAccessibleDescription("место, где сейчас Кузя");
 
     new Outline("Shape1", twips(0, 4080, 3840, 2655), this);
     new Outline("Shape2", twips(0, 0, 3840, 4095), this);
@@ -226,22 +226,22 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
     cmbSub = selectorBox("cmbSub", "предмет", "предмет",
-                         "с чем действовать: выберите из списка или впишите",
+                         "к чему применить действие: выберите из списка или введите",
                          twips(120, 4200, 2535, 315), this);
     cmbGo = selectorBox("cmbGo", "действие", "действие",
-                        "что сделать с предметом: выберите из списка или впишите",
+                        "что сделать с предметом: выберите из списка или введите",
                         twips(120, 4560, 2535, 315), this);
     cmbPlace = selectorBox("cmbPlace", "место", "место",
-                           "куда идти: выберите из списка или впишите",
+                           "куда пойти: выберите из списка или введите",
                            twips(120, 4920, 2535, 315), this);
 
-    cmdExe = button("cmdExe", "выполнить", "сделать выбранное действие с выбранным предметом",
+    cmdExe = button("cmdExe", "выполнить", "выполнить с предметом выбранное действие",
                     twips(2760, 4200, 975, 690), this);
     cmdGo = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
     cmdNew = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);
-    cmdAbout = button("cmdAbout", "об игре", "показать окно об игре", twips(2760, 5835, 975, 375),
+    cmdAbout = button("cmdAbout", "об игре", "показать сведения об игре", twips(2760, 5835, 975, 375),
                       this);
-    cmdExit = button("cmdExit", "выход", "закрыть игру", twips(2760, 6195, 975, 375), this);
+    cmdExit = button("cmdExit", "выход", "выйти из игры", twips(2760, 6195, 975, 375), this);
 
     txtGame = new LogBox(this);
     txtGame->setObjectName("txtGame");
@@ -262,7 +262,7 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     const TitleStrip title =
         addTitleStrip(this, twips(0, 0, 10695, 255), "Vintobolt", QRect(px(120), 0, 0, px(255)));
     title.strip->setFocusPolicy(Qt::TabFocus);
-    title.strip->setAccessibleDescription("Vintobolt; за него окно перетаскивают мышью");
+    title.strip->setAccessibleDescription("Vintobolt; потяните мышью, чтобы передвинуть окно");
     title.title->setAccessibleName("Vintobolt");
 
     setTabOrder(cmbSub, cmbGo);
