@@ -61,6 +61,7 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Fra
     image1->setPixmap(pictures.picture("about"));
     image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     image1->setAccessibleName("портрет автора");
+    image1->setAccessibleDescription(PictureSet::description("about"));
 
     // The title, the caption on the picture, the field captions and the
     // values: a click on any of them closes the window.
