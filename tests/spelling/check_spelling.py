@@ -254,7 +254,8 @@ def main(argv):
     if unused:
         print(f"{words_path}: not in any text, remove: {' '.join(unused)}")
     if found or unused or failed:
-        print(f"{len(found)} misspelt word(s) in {len(texts)} texts")
+        print(f"{len(found)} misspelt word(s) in {len(texts)} texts; a word that is right as it "
+              f"stands goes into {words_path}")
         return 1
     return 0
 
