@@ -93,10 +93,13 @@ TEST_F(TortureChamber, RobotWarnsAgainstTheRedLeverUntilCutShort) {
         EXPECT_EQ(line.substr(0, 2), "- ") << line;
         EXPECT_GT(line.size(), 2u) << line;
     }
-    // Line 8: the warning, broken off in the middle of a word.
+    // Line 8: the warning, broken off in the middle of a word (an ellipsis
+    // may mark the break).
     const std::string& warning = lines[7];
     EXPECT_NE(warning.find("красный рычаг"), std::string::npos) << warning;
-    EXPECT_EQ(std::string(".!?,;: ").find(warning.back()), std::string::npos) << warning;
+    std::string_view cut = warning;
+    if (cut.ends_with("...")) cut.remove_suffix(3);
+    EXPECT_EQ(std::string(".!?,;: ").find(cut.back()), std::string::npos) << warning;
     EXPECT_EQ(s.execute("робот", "поговорить"), talk);
     EXPECT_EQ(s.game.flags, GameFlags{});
 }
