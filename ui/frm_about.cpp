@@ -51,7 +51,7 @@ constexpr Field kFields[] = {
 
 }  // namespace
 
-FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setUpWindow(this, "frmAbout", "о программе", QSize(px(5880), px(1875)));
 

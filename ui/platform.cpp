@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #if defined(Q_OS_WIN)
@@ -61,11 +62,34 @@ void keepOffTaskbar(QWidget* window)
     xcb_flush(connection);
 }
 
+// Qt writes WM_TRANSIENT_FOR when it maps the window; a window already on
+// the screen learns of a new parent here.
+static void tellX11TransientParent(QWidget* window, QWidget* parent)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    const auto parentId = static_cast<xcb_window_t>(parent->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parentId);
+    xcb_flush(connection);
+}
+
 #else
 
 // Elsewhere Qt offers no way that leaves the window an ordinary one.
 void keepOffTaskbar(QWidget*) {}
 
 #endif
+
+void setTransientParent(QWidget* window, QWidget* parent)
+{
+    window->winId();  // the native windows, made now if not yet
+    parent->winId();
+    window->windowHandle()->setTransientParent(parent->windowHandle());
+#if !defined(Q_OS_WIN) && defined(VINTOBOLT_HAVE_XCB)
+    if (window->isVisible()) tellX11TransientParent(window, parent);
+#endif
+}
 
 }  // namespace vintobolt::ui

@@ -10,4 +10,9 @@ namespace vintobolt::ui {
 // Call before the window is first shown.
 void keepOffTaskbar(QWidget* window);
 
+// Keeps a secondary window (a dialog) above the other window, also when it is
+// already on the screen: Qt tells the X server only when it maps the window.
+// On Wayland the parent reaches the compositor at the window's next mapping.
+void setTransientParent(QWidget* window, QWidget* parent);
+
 }  // namespace vintobolt::ui

@@ -4,11 +4,13 @@
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QWindow>
 
 #include "frm_about.h"
 #include "frm_game.h"
 #include "frm_splash.h"
 #include "look.h"
+#include "platform.h"
 
 namespace vintobolt::ui {
 
@@ -86,6 +88,12 @@ void Windows::showGame()
     }
     gameWindow->show();
     gameWindow->activateWindow();
+    // An About left open by New game goes with the new game window, over it.
+    // (The window manager takes the parent once it manages the new window.)
+    if (about() && about()->windowHandle()->transientParent() != gameWindow->windowHandle()) {
+        setTransientParent(aboutWindow, gameWindow);
+        aboutWindow->raise();
+    }
 }
 
 void Windows::newGame()
@@ -101,6 +109,15 @@ void Windows::showAbout()
     if (!about()) {
         aboutWindow = new FrmAbout(pictureSet);
         centre(aboutWindow);
+        // Above the game window, whichever of the two is clicked: the
+        // window system stacks a window over its transient parent.
+        if (gameWindow) setTransientParent(aboutWindow, gameWindow);
+        aboutWindow->show();
+    } else if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // A Wayland client cannot raise its window, and a compositor may
+        // refuse to activate it or ignore the transient parent (sway does
+        // both): a window mapped anew comes up on top.
+        aboutWindow->hide();
         aboutWindow->show();
     }
     aboutWindow->raise();

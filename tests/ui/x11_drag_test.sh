@@ -2,8 +2,9 @@
 # The real program under an X server with a window manager: the game window
 # appears about two seconds after the start, stays off the task bar, moves
 # with a left-button drag on its title strip by the drag's distance, and does
-# not move with a right-button drag or a drag on the log. Leaves screenshots
-# in the given directory.
+# not move with a right-button drag or a drag on the log. The About window
+# stays above the game window when the game window is clicked, also after a
+# new game. Leaves screenshots in the given directory.
 #
 # Usage: x11_drag_test.sh path/to/vintobolt screenshot-dir
 set -euo pipefail
@@ -42,10 +43,10 @@ for _ in $(seq 100); do
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
 
-# The visible window of that size, if there is one.
+# The visible window of that size (and title), if there is one.
 find_window() {
     local id
-    for id in $(xdotool search --onlyvisible --name '^Vintobolt$' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name "^${3:-Vintobolt}\$" 2>/dev/null); do
         if xwininfo -id "$id" | grep -q "Width: $1" && xwininfo -id "$id" | grep -q "Height: $2"; then
             echo "$id"
             return 0
@@ -120,6 +121,54 @@ read -r x4 y4 < <(position "$game_window")
 [ "$x4,$y4" = "$x2,$y2" ] || fail "drag on the log moved it: $x2,$y2 -> $x4,$y4"
 
 import -window root "$shots/game-dragged.png"
+
+# The window manager's stacking, bottom to top, as decimal ids.
+stacking() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g'); do
+        echo $((id))
+    done
+}
+# True if the first window is stacked above the second.
+above() { stacking | awk -v a="$1" -v b="$2" '$1 == a {ia = NR} $1 == b {ib = NR} END {exit !(ia > ib)}'; }
+click() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.1
+    xdotool click 1
+    sleep 0.5
+}
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | awk '/window id/ {print $NF + 0}'; }
+
+# About: a dialog of the game window, off the task bar, above the game
+# window when the game window is clicked.
+click $((x2 + 216)) $((y2 + 401))  # cmdAbout
+about=""
+for _ in $(seq 40); do about=$(find_window 392 125 "о программе") && break; sleep 0.05; done
+[ -n "$about" ] || fail "no About window"
+[ "$(transient_for "$about")" = "$game_window" ] || fail "About is not transient for the game window"
+xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "About on the task bar"
+click $((x2 + 100)) $((y2 + 100))  # the scene picture
+above "$about" "$game_window" || fail "a click on the game window hid About: $(stacking)"
+
+# New game: the About stays open, over the new game window, which has the
+# keyboard focus.
+click $((x2 + 216)) $((y2 + 377))  # cmdNew
+new_game=""
+for _ in $(seq 100); do
+    new_game=$(find_window 713 449 || true)
+    [ -n "$new_game" ] && [ "$new_game" != "$game_window" ] && break
+    sleep 0.05
+done
+[ -n "$new_game" ] && [ "$new_game" != "$game_window" ] || fail "no new game window"
+sleep 0.5
+[ "$(find_window 392 125 "о программе" || true)" = "$about" ] || fail "About did not stay open"
+[ "$(transient_for "$about")" = "$new_game" ] || fail "About did not follow the new game window"
+above "$about" "$new_game" || fail "the new game window hid About: $(stacking)"
+[ "$(xdotool getwindowfocus)" = "$new_game" ] || fail "the new game window has no keyboard focus"
+read -r gx gy < <(position "$new_game")
+click $((gx + 100)) $((gy + 100))
+above "$about" "$new_game" || fail "a click on the new game window hid About: $(stacking)"
+import -window root "$shots/about-over-new-game.png"
 echo "screenshots in $shots"
 
 # In the sanitizer build a report ends the game on the spot: it must still be
