@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 
 # Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
 # fonts the windows ask for, the X server and window manager for the window
-# tests, and the tools that install, package and check the game.
+# tests, the accessibility bus and its Python client for the screen-reader
+# test, a headless Wayland compositor with its tools for the Wayland test, and
+# the tools that install, package and check the game.
 packages=(
     g++ cmake make pkg-config
     libgtest-dev
@@ -14,6 +16,8 @@ packages=(
     libxcb1-dev  # the windows keep off the task bar on X11
     fonts-dejavu-core fonts-liberation2
     xvfb xauth openbox x11-utils xdotool imagemagick
+    dbus-daemon at-spi2-core python3-pyatspi  # screen-reader test
+    qt6-wayland sway grim wtype  # Wayland test
     desktop-file-utils appstream man-db  # install test
     build-essential dpkg-dev debhelper lintian  # package test: dpkg-buildpackage, lintian
     python3 hunspell hunspell-ru  # the spelling test
