@@ -100,6 +100,9 @@ void Windows::newGame()
 {
     // Holds the event loop while no window is open.
     const QEventLoopLocker stay;
+    // About stays open: on Wayland it would go with the window it is
+    // transient for.
+    if (about()) about()->windowHandle()->setTransientParent(nullptr);
     close(gameWindow);
     showSplash();
 }

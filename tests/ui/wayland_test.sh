@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# The real program as a native Wayland client of a headless sway, driven by
+# input that goes through the compositor: a virtual pointer (our small client
+# of the wlr-virtual-pointer protocol) and a virtual keyboard (wtype). Checks
+# the splash then the game window, a command typed in Russian and answered
+# (read from the log over AT-SPI), About opened, closed by a click, and
+# brought to the front again after the game window was raised, also after a
+# new game; drags of both windows by their title strips; Exit, after which no
+# window is left, the program has ended and it has written nothing to its
+# standard error. Leaves screenshots in the given directory.
+#
+# Skips (exit 77) only where the compositor cannot start here.
+#
+# Usage: wayland_test.sh path/to/vintobolt screenshot-dir
+set -euo pipefail
+
+game=$1
+shots=$2
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$shots"
+skip() { echo "SKIP: $*" >&2; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in sway swaymsg grim wtype dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
+done
+
+# sway refuses to run as root: as root, the compositor and every client run
+# as nobody, in a runtime directory of their own.
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+work=$(mktemp -d)
+chmod 755 "$work"
+runtime="$work/run"
+mkdir -m 700 "$runtime"
+# The program goes where that user can run it, whatever the build tree allows.
+install -m 755 "$game" "$work/vintobolt"
+install -m 644 "$here/virtual_pointer.py" "$work/virtual_pointer.py"
+if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$runtime"; fi
+
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill -- "-${pids[i]}" 2>/dev/null || kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+export XDG_RUNTIME_DIR=$runtime
+as_user() { "${run_as[@]}" "$@"; }
+
+# Focus only by clicks, so that the pointer passing over a window does not
+# restack the windows under the test.
+cat >"$work/sway.conf" <<'EOF'
+xwayland disable
+output HEADLESS-1 mode 1024x768 position 0 0
+focus_follows_mouse no
+EOF
+WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    setsid "${run_as[@]}" sway -d -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    socket=$(find "$runtime" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -print -quit)
+    ipc=$(find "$runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
+    [ -n "$socket" ] && [ -n "$ipc" ] && break
+    sleep 0.05
+done
+[ -n "$socket" ] && [ -n "$ipc" ] ||
+    skip "the headless compositor did not start: $(grep -E 'ERROR|error' "$work/sway.log" | tail -n 5)"
+export WAYLAND_DISPLAY=$(basename "$socket") SWAYSOCK=$ipc
+echo "sway on $WAYLAND_DISPLAY"
+
+# A session bus and the accessibility bus, to read the log.
+dbus_address=$(as_user dbus-daemon --session --fork --print-address=1 --print-pid=1 |
+    { read -r address; read -r pid; echo "$address $pid"; })
+pids+=("${dbus_address#* }")
+export DBUS_SESSION_BUS_ADDRESS=${dbus_address% *}
+setsid "${run_as[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+
+export QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+pointer() { as_user /usr/bin/python3 "$work/virtual_pointer.py" "$@"; }
+click() { pointer click "$1" "$2"; sleep 0.4; }
+
+# The compositor's windows, bottom to top: "title x y width height focused".
+windows() {
+    as_user swaymsg -t get_tree | /usr/bin/python3 -c '
+import json, sys
+def walk(node):
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        if child.get("pid"):
+            r = child["rect"]
+            print(child["name"].replace(" ", "_"), r["x"], r["y"], r["width"], r["height"],
+                  "focused" if child["focused"] else "-")
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+# The window of that title and size: "x y" and whether it is on top and focused.
+find_window() {
+    windows | awk -v t="$1" -v w="$2" -v h="$3" '
+        $1 == t && $4 == w && $5 == h {found = $2 " " $3; at = NR; focus = $6}
+        END {if (found) {print found, (at == NR ? "top" : "below"), focus} else exit 1}'
+}
+wait_window() {  # title width height [gone]
+    local i
+    for i in $(seq 200); do
+        if [ -n "${4:-}" ]; then find_window "$1" "$2" "$3" >/dev/null || return 0
+        else find_window "$1" "$2" "$3" >/dev/null && return 0; fi
+        sleep 0.05
+    done
+    return 1
+}
+# The log and the selectors' texts over AT-SPI, as one JSON object.
+read_game() {
+    as_user /usr/bin/python3 - <<'EOF'
+import json, pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app and app.name == "Vintobolt":
+        for window in app:
+            find = lambda test: pyatspi.utils.findDescendant(window, test)
+            log = find(lambda a: a.name == "журнал игры")
+            if log is None:
+                continue
+            text = lambda a: a.queryText().getText(0, -1)
+            fields = {n: find(lambda a, n=n: a.name == n and a.getRoleName() == "text")
+                      for n in ("предмет", "действие")}
+            print(json.dumps({"log": text(log), **{n: text(f) for n, f in fields.items()}}))
+EOF
+}
+shot() { as_user grim - >"$shots/$1.png"; }
+
+# The seat has a keyboard and a pointer for the whole test: a client binds
+# them when the seat gains them, and a key or a press sent on a device that
+# has just appeared would be lost.
+setsid "${run_as[@]}" wtype -s 600000 &
+pids+=($!)
+setsid "${run_as[@]}" /usr/bin/python3 "$work/virtual_pointer.py" sleep 600 &
+pids+=($!)
+
+start=$(date +%s%N)
+setsid "${run_as[@]}" "$work/vintobolt" >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+pids+=($game_pid)
+
+# The splash, then the game window after about two seconds.
+wait_window Vintobolt 204 92 || fail "no splash: $(cat "$work/game.err")"
+wait_window Vintobolt 713 449 || fail "no game window: $(cat "$work/game.err")"
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "game window after ${elapsed_ms} ms"
+((elapsed_ms >= 1800)) || fail "the game window came after ${elapsed_ms} ms, before the second tick"
+wait_window Vintobolt 204 92 gone || fail "the splash is still open"
+read -r gx gy place focus < <(find_window Vintobolt 713 449)
+[ "$focus" = focused ] || fail "the game window has no focus"
+shot game
+
+# A command typed through the virtual keyboard into the focused object
+# selector and the next one, pressed with the pointer, answered in the log.
+before=$(read_game)
+as_user wtype -M ctrl a -m ctrl "магнит" -k Tab -M ctrl a -m ctrl "включить"
+sleep 0.3
+click $((gx + 216)) $((gy + 303))  # cmdExe
+after=$(read_game)
+/usr/bin/python3 - "$before" "$after" <<'EOF' || fail "the command was not answered"
+import json, sys
+before, after = (json.loads(a) for a in sys.argv[1:])
+entry = "\n" + "-" * 19 + "\n"
+assert after["предмет"] == "магнит" and after["действие"] == "включить", after
+added = after["log"][len(before["log"]):]
+assert after["log"].startswith(before["log"]) and added.startswith(entry), added
+assert added.count(entry) == 1 and len(added) > len(entry) and "\n" not in added[len(entry):], added
+print("answered:", added[len(entry):][:60] + "...")
+EOF
+
+# About: opened on top, closed by a click on it.
+click $((gx + 216)) $((gy + 401))  # cmdAbout
+wait_window о_программе 392 125 || fail "no About window"
+read -r ax ay place focus < <(find_window о_программе 392 125)
+[ "$place $focus" = "top focused" ] || fail "About opened $place, $focus"
+click $((ax + 300)) $((ay + 118))
+wait_window о_программе 392 125 gone || fail "a click did not close About"
+
+# Opened again, sent behind by a click on the game window, and brought back
+# to the front by About.
+click $((gx + 216)) $((gy + 401))
+wait_window о_программе 392 125 || fail "no About window the second time"
+click $((gx + 100)) $((gy + 100))  # the scene picture
+read -r _ _ place focus < <(find_window Vintobolt 713 449)
+[ "$focus" = focused ] || fail "a click on the game window did not focus it"
+click $((gx + 216)) $((gy + 401))
+read -r ax ay place focus < <(find_window о_программе 392 125) || fail "About went away"
+[ "$place $focus" = "top focused" ] || fail "About shown again $place, $focus"
+[ "$(windows | grep -c '^о_программе ')" -eq 1 ] || fail "more than one About"
+shot about
+
+# Both windows move by a drag on their title strips, exactly.
+pointer drag $((ax + 200)) $((ay + 8)) -50 30
+read -r x y _ < <(find_window о_программе 392 125)
+[ "$x,$y" = "$((ax - 50)),$((ay + 30))" ] || fail "About drag: $ax,$ay -> $x,$y"
+pointer drag $((gx + 300)) $((gy + 8)) 60 40
+read -r x y _ < <(find_window Vintobolt 713 449)
+[ "$x,$y" = "$((gx + 60)),$((gy + 40))" ] || fail "game window drag: $gx,$gy -> $x,$y"
+gx=$x gy=$y
+shot dragged
+
+# New game with About open: About stays, and comes to the front over the new
+# game window.
+click $((gx + 216)) $((gy + 377))  # cmdNew
+wait_window Vintobolt 204 92 || fail "no splash after New game"
+wait_window Vintobolt 713 449 || fail "no game window after New game"
+wait_window Vintobolt 204 92 gone || fail "the splash is still open after New game"
+find_window о_программе 392 125 >/dev/null || fail "About went with the old game"
+read -r gx gy _ < <(find_window Vintobolt 713 449)
+click $((gx + 216)) $((gy + 401))
+read -r _ _ place focus < <(find_window о_программе 392 125) || fail "About went away"
+[ "$place $focus" = "top focused" ] || fail "About over the new game window: $place, $focus"
+
+# Exit: no window left, the program ended, and said nothing.
+click $((gx + 216)) $((gy + 425))  # cmdExit
+for _ in $(seq 200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$game_pid" 2>/dev/null && fail "the program did not end at Exit"
+code=0
+wait "$game_pid" || code=$?
+[ "$code" -eq 0 ] || fail "the program ended with $code: $(cat "$work/game.err")"
+[ -z "$(windows)" ] || fail "windows left: $(windows)"
+[ ! -s "$work/game.err" ] || fail "the program wrote to its standard error: $(cat "$work/game.err")"
+echo "screenshots in $shots"
