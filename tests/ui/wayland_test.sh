@@ -83,6 +83,12 @@ setsid "${run_as[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately >"$w
 pids+=($!)
 
 export QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Under the sanitizers every report still ends the program, but the leak
+# check at its exit is left to the tests on X11 and offscreen: Qt 6.4's
+# Wayland plugin never destroys its activation tokens (a wl_proxy for each
+# window activation), and the EGL library it loads leaves an allocation at
+# its unloading; neither passes through our code.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 pointer() { as_user /usr/bin/python3 "$work/virtual_pointer.py" "$@"; }
 click() { pointer click "$1" "$2"; sleep 0.4; }
 
@@ -159,8 +165,14 @@ shot game
 
 # A command typed through the virtual keyboard into the focused object
 # selector and the next one, pressed with the pointer, answered in the log.
+# The old texts go by BackSpace: a selection would go to the clipboard.
 before=$(read_game)
-as_user wtype -M ctrl a -m ctrl "магнит" -k Tab -M ctrl a -m ctrl "включить"
+erase() {
+    /usr/bin/python3 -c 'import json, sys; print(" -k BackSpace" * len(json.loads(sys.argv[1])[sys.argv[2]]))' \
+        "$before" "$1"
+}
+# shellcheck disable=SC2046
+as_user wtype -k End $(erase предмет) "магнит" -k Tab -k End $(erase действие) "включить"
 sleep 0.3
 click $((gx + 216)) $((gy + 303))  # cmdExe
 after=$(read_game)
