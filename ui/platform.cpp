@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
@@ -81,6 +82,28 @@ static void tellX11TransientParent(QWidget* window, QWidget* parent)
 void keepOffTaskbar(QWidget*) {}
 
 #endif
+
+namespace {
+
+class DrawOnActivation : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange) static_cast<QWidget*>(watched)->update();
+        return false;
+    }
+};
+
+}  // namespace
+
+void drawOnActivation(QWidget* window)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        window->installEventFilter(new DrawOnActivation(window));
+}
 
 void setTransientParent(QWidget* window, QWidget* parent)
 {

@@ -10,6 +10,13 @@ namespace vintobolt::ui {
 // Call before the window is first shown.
 void keepOffTaskbar(QWidget* window);
 
+// On Wayland, makes the window draw itself anew when it is activated. Qt
+// answers the compositor's configure that maps a window and activates it
+// without a new frame when the window's size stays as it was, and a
+// compositor that waits for that frame (sway) shows the window only when its
+// wait times out, 200 ms late. Call before the window is first shown.
+void drawOnActivation(QWidget* window);
+
 // Keeps a secondary window (a dialog) above the other window, also when it is
 // already on the screen: Qt tells the X server only when it maps the window.
 // On Wayland the parent reaches the compositor at the window's next mapping.

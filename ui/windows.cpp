@@ -63,6 +63,7 @@ void Windows::showSplash()
     pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
     splashWindow = new FrmSplash(*this, pictureSet.picture("title"));
     centre(splashWindow);
+    drawOnActivation(splashWindow);
     // The other pictures wait until the title card is on the screen, so that
     // nothing delays its first paint.
     connect(splashWindow, &FrmSplash::firstPainted, this, &Windows::renderPictures);
@@ -85,6 +86,7 @@ void Windows::showGame()
         pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
         gameWindow = new FrmGame(*this, pictureSet);
         centre(gameWindow);
+        drawOnActivation(gameWindow);
     }
     gameWindow->show();
     gameWindow->activateWindow();
@@ -112,6 +114,7 @@ void Windows::showAbout()
     if (!about()) {
         aboutWindow = new FrmAbout(pictureSet);
         centre(aboutWindow);
+        drawOnActivation(aboutWindow);
         // Above the game window, whichever of the two is clicked: the
         // window system stacks a window over its transient parent.
         if (gameWindow) setTransientParent(aboutWindow, gameWindow);

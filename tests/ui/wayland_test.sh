@@ -7,7 +7,8 @@
 # brought to the front again after the game window was raised, also after a
 # new game; drags of both windows by their title strips; Exit, after which no
 # window is left, the program has ended and it has written nothing to its
-# standard error. Leaves screenshots in the given directory.
+# standard error; and no window was shown late for want of a frame. Leaves
+# screenshots in the given directory.
 #
 # Skips (exit 77) only where the compositor cannot start here.
 #
@@ -239,4 +240,8 @@ wait "$game_pid" || code=$?
 [ "$code" -eq 0 ] || fail "the program ended with $code: $(cat "$work/game.err")"
 [ -z "$(windows)" ] || fail "windows left: $(windows)"
 [ ! -s "$work/game.err" ] || fail "the program wrote to its standard error: $(cat "$work/game.err")"
+# Every window answered the compositor's configures with a frame: none was
+# shown late, when sway's wait for it ran out.
+! grep -E "Transaction .* timed out" "$work/sway.log" ||
+    fail "sway waited in vain for a frame of ours (a window shown 200 ms late)"
 echo "screenshots in $shots"
