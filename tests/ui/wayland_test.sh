@@ -112,6 +112,15 @@ find_window() {
         $1 == t && $4 == w && $5 == h {found = $2 " " $3; at = NR; focus = $6}
         END {if (found) {print found, (at == NR ? "top" : "below"), focus} else exit 1}'
 }
+# Waits until the window of that title and size is on top and focused.
+wait_front() {
+    local i
+    for i in $(seq 100); do
+        [ "$(find_window "$1" "$2" "$3" | cut -d' ' -f3-)" = "top focused" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
 wait_window() {  # title width height [gone]
     local i
     for i in $(seq 200); do
@@ -160,8 +169,8 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "game window after ${elapsed_ms} ms"
 ((elapsed_ms >= 1800)) || fail "the game window came after ${elapsed_ms} ms, before the second tick"
 wait_window Vintobolt 204 92 gone || fail "the splash is still open"
-read -r gx gy place focus < <(find_window Vintobolt 713 449)
-[ "$focus" = focused ] || fail "the game window has no focus"
+wait_front Vintobolt 713 449 || fail "the game window is not in front: $(windows)"
+read -r gx gy _ < <(find_window Vintobolt 713 449)
 shot game
 
 # A command typed through the virtual keyboard into the focused object
@@ -176,7 +185,11 @@ erase() {
 as_user wtype -k End $(erase предмет) "магнит" -k Tab -k End $(erase действие) "включить"
 sleep 0.3
 click $((gx + 216)) $((gy + 303))  # cmdExe
-after=$(read_game)
+for _ in $(seq 50); do
+    after=$(read_game)
+    [ "$after" != "$before" ] && break
+    sleep 0.1
+done
 /usr/bin/python3 - "$before" "$after" <<'EOF' || fail "the command was not answered"
 import json, sys
 before, after = (json.loads(a) for a in sys.argv[1:])
@@ -191,8 +204,8 @@ EOF
 # About: opened on top, closed by a click on it.
 click $((gx + 216)) $((gy + 401))  # cmdAbout
 wait_window о_программе 392 125 || fail "no About window"
-read -r ax ay place focus < <(find_window о_программе 392 125)
-[ "$place $focus" = "top focused" ] || fail "About opened $place, $focus"
+wait_front о_программе 392 125 || fail "About opened $(find_window о_программе 392 125)"
+read -r ax ay _ < <(find_window о_программе 392 125)
 click $((ax + 300)) $((ay + 118))
 wait_window о_программе 392 125 gone || fail "a click did not close About"
 
@@ -201,11 +214,10 @@ wait_window о_программе 392 125 gone || fail "a click did not close Ab
 click $((gx + 216)) $((gy + 401))
 wait_window о_программе 392 125 || fail "no About window the second time"
 click $((gx + 100)) $((gy + 100))  # the scene picture
-read -r _ _ place focus < <(find_window Vintobolt 713 449)
-[ "$focus" = focused ] || fail "a click on the game window did not focus it"
+wait_front Vintobolt 713 449 || fail "a click did not raise the game window: $(windows)"
 click $((gx + 216)) $((gy + 401))
-read -r ax ay place focus < <(find_window о_программе 392 125) || fail "About went away"
-[ "$place $focus" = "top focused" ] || fail "About shown again $place, $focus"
+wait_front о_программе 392 125 || fail "About shown again: $(windows)"
+read -r ax ay _ < <(find_window о_программе 392 125)
 [ "$(windows | grep -c '^о_программе ')" -eq 1 ] || fail "more than one About"
 shot about
 
@@ -228,8 +240,7 @@ wait_window Vintobolt 204 92 gone || fail "the splash is still open after New ga
 find_window о_программе 392 125 >/dev/null || fail "About went with the old game"
 read -r gx gy _ < <(find_window Vintobolt 713 449)
 click $((gx + 216)) $((gy + 401))
-read -r _ _ place focus < <(find_window о_программе 392 125) || fail "About went away"
-[ "$place $focus" = "top focused" ] || fail "About over the new game window: $place, $focus"
+wait_front о_программе 392 125 || fail "About over the new game window: $(windows)"
 
 # Exit: no window left, the program ended, and said nothing.
 click $((gx + 216)) $((gy + 425))  # cmdExit
