@@ -1,6 +1,7 @@
 // The program's life: the splash and its timer, New game, the About window,
 // and the end of the program at Exit.
 
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
@@ -208,6 +209,8 @@ void LifecycleTest::aboutComesToFront()
     QVERIFY(about);
     QVERIFY(QTest::qWaitForWindowActive(about));
     QVERIFY(!about->isModal());
+    // The window system keeps it above the game window.
+    QCOMPARE(about->windowHandle()->transientParent(), game->windowHandle());
 
     game->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(game));
@@ -224,6 +227,14 @@ void LifecycleTest::aboutComesToFront()
     QVERIFY(windows->game());
     click(button(game, "cmdNew"));
     QCOMPARE(windows->about(), about.data());
+    // Above the next game window, as soon as it is shown.
+    FrmSplash* splash = windows->splash();
+    QVERIFY(splash);
+    click(splash);
+    FrmGame* next = windows->game();
+    QVERIFY(next);
+    QCOMPARE(about->windowHandle()->transientParent(), next->windowHandle());
+    QVERIFY(!about->isModal());
 }
 
 // A click on the window or any of its labels and its picture closes it; a
