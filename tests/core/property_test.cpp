@@ -15,11 +15,13 @@
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
+#include "winning_path.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::MemoryWindow;
+using testing::kWinningPath;
 using testing::split;
 
 constexpr unsigned kShards = 16;
@@ -165,21 +167,6 @@ bool knownKey(std::string_view key) {
     return false;
 }
 
-// A move of the way to win: Go when there is no action.
-struct Move {
-    std::string_view object, action;
-};
-constexpr Move kWayToWin[] = {
-    {"гостиная", ""}, {"заяц с барабаном", "включить"},
-    {"библиотека", ""}, {"сундук", "открыть"},
-    {"винный погреб", ""}, {"бочка", "открыть"},
-    {"кухня", ""}, {"рычаг", "нажать"}, {"вино", "попить"}, {"булка", "съесть"},
-    {"баня", ""}, {"рычаг", "нажать"}, {"бассейн", "помыться"}, {"одежда", "постирать"},
-    {"вентилятор", "включить"},
-    {"мастерская", ""}, {"магнит", "включить"}, {"пульт", "нажать"},
-    {"рычаг", "нажать"}, {"туннель", "идти"},
-};
-
 class RandomGame {
 public:
     RandomGame(const Vocabulary& vocabulary, unsigned seed)
@@ -244,8 +231,8 @@ public:
         if (guided_ && roll(3) == 0) {
             // Every third seed mostly plays the way to win, with noise between
             // the steps, so that the endgame is reached too.
-            const Move& move = kWayToWin[next_++ % std::size(kWayToWin)];
-            if (move.action.empty()) typeGo(std::string(move.object));
+            const testing::Move& move = kWinningPath[next_++ % std::size(kWinningPath)];
+            if (move.isGo()) typeGo(std::string(move.object));
             else typeExecute(std::string(move.object), std::string(move.action));
         } else if (roll(4) == 0) {
             typeGo(pick(window_->placeSel));

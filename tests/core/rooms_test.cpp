@@ -13,10 +13,7 @@ namespace {
 
 using testing::Session;
 using testing::kEntryStart;
-
-bool offers(const Lines& list, Text word) {
-    return std::find(list.begin(), list.end(), word) != list.end();
-}
+using testing::listed;
 
 // A fresh game standing in the place, as the player would find it.
 void enter(Session& s, const Place& p) {
@@ -48,8 +45,8 @@ TEST(Rooms, RulesNameOnlyListedWords) {
         for (const Rule& rule : p.rules) {
             SCOPED_TRACE(std::string(p.key) + ": " + std::string(rule.object) + " / " +
                          std::string(rule.action));
-            EXPECT_TRUE(offers(p.objects, rule.object));
-            EXPECT_TRUE(offers(p.actions, rule.action));
+            EXPECT_TRUE(listed(p.objects, rule.object));
+            EXPECT_TRUE(listed(p.actions, rule.action));
             EXPECT_TRUE(rule.run || !rule.reply.empty());
         }
     }

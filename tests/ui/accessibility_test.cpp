@@ -23,26 +23,23 @@ private:
 
     QAccessibleInterface* accessible(const char* name) const
     {
-        QWidget* widget = game->findChild<QWidget*>(name);
-        if (!widget) qWarning("no %s", name);
+        QWidget* widget = child(game, name);
         return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     }
     // What a reader announces when the control gets the focus: a selector's
     // text field has it on the selector's behalf.
     QAccessibleInterface* focusable(const char* name) const
     {
-        QWidget* widget = game->findChild<QWidget*>(name);
-        if (!widget) qWarning("no %s", name);
+        QWidget* widget = child(game, name);
         if (auto* box = qobject_cast<QComboBox*>(widget)) widget = box->lineEdit();
         return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     }
-    QPlainTextEdit* log() const { return game->findChild<QPlainTextEdit*>("txtGame"); }
     QAccessibleTextInterface* logText() const { return accessible("txtGame")->textInterface(); }
 
     void go(const QString& place)
     {
-        game->findChild<QComboBox*>("cmbPlace")->setEditText(place);
-        game->findChild<QPushButton*>("cmdGo")->click();
+        box(game, "cmbPlace")->setEditText(place);
+        button(game, "cmdGo")->click();
     }
 
 private slots:
@@ -150,7 +147,7 @@ void AccessibilityTest::logReadsAsText()
 void AccessibilityTest::logCaretWalksLines()
 {
     go("баня");
-    QPlainTextEdit* txt = log();
+    QPlainTextEdit* txt = logBox(game);
     QVERIFY(txt->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     QVERIFY(txt->hasFocus());
     QAccessibleTextInterface* text = logText();
@@ -200,13 +197,13 @@ void AccessibilityTest::newEntryIsAnInsertionAtTheEnd()
     QFETCH(QString, place);
     struct Change { int from, removed, added; };
     QList<Change> changes;
-    connect(log()->document(), &QTextDocument::contentsChange, this,
+    connect(logBox(game)->document(), &QTextDocument::contentsChange, this,
             [&](int from, int removed, int added) { changes.append({from, removed, added}); });
     const QString before = logOf(game);
     if (place.isEmpty()) {
-        game->findChild<QComboBox*>("cmbSub")->setEditText("комната");
-        game->findChild<QComboBox*>("cmbGo")->setEditText("осмотреть");
-        game->findChild<QPushButton*>("cmdExe")->click();
+        box(game, "cmbSub")->setEditText("комната");
+        box(game, "cmbGo")->setEditText("осмотреть");
+        button(game, "cmdExe")->click();
     } else {
         go(place);
     }

@@ -26,7 +26,6 @@ int openGameWindows()
     return n;
 }
 
-QPushButton* button(QWidget* game, const char* name) { return game->findChild<QPushButton*>(name); }
 
 }  // namespace
 
@@ -37,7 +36,7 @@ private:
     Windows* windows = nullptr;
 
     // From the start of the program to an open game, by a click on the splash.
-    FrmGame* openGame()
+    FrmGame* openGameBySplash()
     {
         windows->showSplash();
         FrmSplash* splash = windows->splash();
@@ -73,7 +72,7 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QVERIFY(splash);
     QCOMPARE(splash->size(), QSize(204, 92));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    auto* timer = splash->findChild<QTimer*>("Timer1");
+    auto* timer = child<QTimer>(splash, "Timer1");
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 1000);
     QVERIFY(timer->isActive());
@@ -92,7 +91,7 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QPointer<FrmSplash> gone = splash;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!gone);  // closed means destroyed, with its timer
-    QTRY_VERIFY(game->findChild<QComboBox*>("cmbSub")->hasFocus());
+    QTRY_VERIFY(box(game, "cmbSub")->hasFocus());
 }
 
 // A click shows the game at once; neither a second click nor the timer
@@ -117,13 +116,13 @@ void LifecycleTest::splashClickShowsGameOnce()
 // click brings a new game window in its start state.
 void LifecycleTest::newGameRestoresAFreshWindow()
 {
-    QPointer<FrmGame> first = openGame();
+    QPointer<FrmGame> first = openGameBySplash();
     QVERIFY(first);
     const QString opening = logOf(first);
-    QVERIFY(pick(first->findChild<QComboBox*>("cmbPlace"), "камера пыток"));
+    QVERIFY(pick(box(first, "cmbPlace"), "камера пыток"));
     click(button(first, "cmdGo"));
-    QVERIFY(pick(first->findChild<QComboBox*>("cmbSub"), "красный рычаг"));
-    QVERIFY(pick(first->findChild<QComboBox*>("cmbGo"), "нажать"));
+    QVERIFY(pick(box(first, "cmbSub"), "красный рычаг"));
+    QVERIFY(pick(box(first, "cmbGo"), "нажать"));
     click(button(first, "cmdExe"));
     QVERIFY(!button(first, "cmdExe")->isEnabled());
 
@@ -139,10 +138,10 @@ void LifecycleTest::newGameRestoresAFreshWindow()
     FrmGame* second = windows->game();
     QVERIFY(second);
     QCOMPARE(logOf(second), opening);
-    QCOMPARE(second->findChild<QLabel*>("lblPlace")->text(), QString("мастерская"));
-    QCOMPARE(second->findChild<QComboBox*>("cmbSub")->currentText(), QString("объект"));
-    QCOMPARE(second->findChild<QComboBox*>("cmbPlace")->currentText(), QString("место"));
-    QCOMPARE(second->findChild<QComboBox*>("cmbPlace")->count(), 7);
+    QCOMPARE(child<QLabel>(second, "lblPlace")->text(), QString("мастерская"));
+    QCOMPARE(box(second, "cmbSub")->currentText(), QString("объект"));
+    QCOMPARE(box(second, "cmbPlace")->currentText(), QString("место"));
+    QCOMPARE(box(second, "cmbPlace")->count(), 7);
     QVERIFY(button(second, "cmdExe")->isEnabled());
     QVERIFY(button(second, "cmdGo")->isEnabled());
     QCOMPARE(openGameWindows(), 1);
@@ -201,7 +200,7 @@ void LifecycleTest::aboutGeometry()
 // About is modeless, and a second About only brings the open one forward.
 void LifecycleTest::aboutComesToFront()
 {
-    FrmGame* game = openGame();
+    FrmGame* game = openGameBySplash();
     QVERIFY(game);
     click(button(game, "cmdAbout"));
     QPointer<FrmAbout> about = windows->about();
@@ -277,7 +276,7 @@ void LifecycleTest::aboutDragsByTitleStrip()
     FrmAbout* about = windows->about();
     QVERIFY(QTest::qWaitForWindowExposed(about));
     for (const char* name : {"picTitlebar", "Label2"}) {
-        QWidget* strip = about->findChild<QWidget*>(name);
+        QWidget* strip = child(about, name);
         const QPoint start = about->pos();
         const QPoint pointer = strip->mapToGlobal(QPoint(30, 8));
         QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(30, 8));
