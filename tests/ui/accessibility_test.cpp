@@ -53,6 +53,8 @@ private slots:
     void logCaretWalksLines();
     void newEntryIsAnInsertionAtTheEnd_data();
     void newEntryIsAnInsertionAtTheEnd();
+    void pressWithTheCaretAtTheStartAppendsAtTheEnd_data();
+    void pressWithTheCaretAtTheStartAppendsAtTheEnd();
 };
 
 // What a reader calls each control, and whether it has more to say.
@@ -218,6 +220,53 @@ void AccessibilityTest::newEntryIsAnInsertionAtTheEnd()
     QCOMPARE(text->text(changes[0].from, changes[0].from + changes[0].added), added);
     // The caret is at the end of the new entry.
     QCOMPARE(text->cursorPosition(), changes[0].from + changes[0].added);
+}
+
+// A reader presses a button without moving the focus: the log keeps it, with
+// its caret wherever the player left it, here at the very start. The answer
+// still goes to the end of the log, and the caret follows it there.
+void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd_data()
+{
+    QTest::addColumn<QString>("place");  // Go there; or, if empty, Execute on the room
+    QTest::addColumn<bool>("byAction");  // the reader's press action, or a click() in code
+    QTest::newRow("execute, press action") << "" << true;
+    QTest::newRow("go, press action") << "баня" << true;
+    QTest::newRow("execute, click") << "" << false;
+    QTest::newRow("go, click") << "баня" << false;
+}
+
+void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, byAction);
+    go("кухня");  // a second entry, so that the start is well before the end
+    box(game, "cmbSub")->setEditText("комната");
+    box(game, "cmbGo")->setEditText("осмотреть");
+    box(game, "cmbPlace")->setEditText(place);
+    QPlainTextEdit* txt = logBox(game);
+    txt->setFocus();
+    QTRY_VERIFY(txt->hasFocus());
+    QTextCursor start = txt->textCursor();
+    start.movePosition(QTextCursor::Start);
+    txt->setTextCursor(start);
+    QCOMPARE(txt->textCursor().position(), 0);
+
+    const QString before = logOf(game);
+    const char* name = place.isEmpty() ? "cmdExe" : "cmdGo";
+    if (byAction) {
+        QAccessibleActionInterface* actions = accessible(name)->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        button(game, name)->click();
+    }
+    QTRY_VERIFY(logOf(game).size() > before.size());
+    QVERIFY(txt->hasFocus());
+    const QString after = logOf(game);
+    QCOMPARE(after.left(before.size()), before);
+    QVERIFY(after.mid(before.size()).startsWith(kEntryStart));
+    QCOMPARE(txt->textCursor().position(), txt->document()->characterCount() - 1);
 }
 
 QTEST_MAIN(AccessibilityTest)
