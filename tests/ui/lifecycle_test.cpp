@@ -101,13 +101,17 @@ void LifecycleTest::splashClickShowsGameOnce()
     windows->showSplash();
     FrmSplash* splash = windows->splash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QPointer<QTimer> timer = child<QTimer>(splash, "Timer1");
+    QVERIFY(timer);
     click(splash);
     click(splash);
     FrmGame* game = windows->game();
     QVERIFY(game);
     QVERIFY(!windows->splash());
     QCOMPARE(openGameWindows(), 1);
-    QTest::qWait(2300);
+    // The splash goes with its timer, so no tick is left to show another.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!timer);
     QCOMPARE(windows->game(), game);
     QCOMPARE(openGameWindows(), 1);
 }
