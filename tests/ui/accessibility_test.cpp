@@ -36,7 +36,8 @@ private:
     }
     QAccessibleTextInterface* logText() const { return accessible("txtGame")->textInterface(); }
 
-    void go(const QString& place)
+    // Sets the place's text and presses Go in code, the focus left where it is.
+    void setPlaceAndGo(const QString& place)
     {
         box(game, "cmbPlace")->setEditText(place);
         button(game, "cmdGo")->click();
@@ -107,7 +108,7 @@ void AccessibilityTest::scenePictureDescribesItsPlace()
     QSet<QString> seen{picture->text(QAccessible::Description)};
     for (const char* key : {"баня", "библиотека", "винный погреб", "гостиная", "камера пыток",
                             "кухня", "мастерская"}) {
-        go(key);
+        setPlaceAndGo(key);
         const QString description = picture->text(QAccessible::Description);
         QCOMPARE(description.section(':', 0, 0), QString(key));
         QVERIFY(description.size() > QString(key).size() + 10);
@@ -120,7 +121,7 @@ void AccessibilityTest::scenePictureDescribesItsPlace()
 // The log as a reader sees it: read-only text, the whole log, line by line.
 void AccessibilityTest::logReadsAsText()
 {
-    go("баня");
+    setPlaceAndGo("баня");
     QAccessibleInterface* iface = accessible("txtGame");
     QVERIFY(iface->state().readOnly);
     QVERIFY(iface->state().focusable);
@@ -148,7 +149,7 @@ void AccessibilityTest::logReadsAsText()
 // line by line, where the reader follows it; the keys select but never edit.
 void AccessibilityTest::logCaretWalksLines()
 {
-    go("баня");
+    setPlaceAndGo("баня");
     QPlainTextEdit* txt = logBox(game);
     QVERIFY(txt->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     QVERIFY(txt->hasFocus());
@@ -207,7 +208,7 @@ void AccessibilityTest::newEntryIsAnInsertionAtTheEnd()
         box(game, "cmbGo")->setEditText("осмотреть");
         button(game, "cmdExe")->click();
     } else {
-        go(place);
+        setPlaceAndGo(place);
     }
     const QString added = logOf(game).mid(before.size());
     QVERIFY(added.startsWith(kEntryStart));
@@ -239,7 +240,7 @@ void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd()
 {
     QFETCH(QString, place);
     QFETCH(bool, byAction);
-    go("кухня");  // a second entry, so that the start is well before the end
+    setPlaceAndGo("кухня");  // a second entry, so that the start is well before the end
     box(game, "cmbSub")->setEditText("комната");
     box(game, "cmbGo")->setEditText("осмотреть");
     box(game, "cmbPlace")->setEditText(place);
