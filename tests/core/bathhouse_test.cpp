@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_replies.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -10,7 +11,9 @@
 namespace vintobolt {
 namespace {
 
+using testing::FixedReply;
 using testing::Session;
+using testing::expectFixedReplies;
 using testing::entries;
 using testing::expectAbout;
 
@@ -32,8 +35,7 @@ struct Bathhouse : ::testing::Test {
 // The replies that never depend on anything, word for word, in a fresh game
 // and in one where everything is done.
 TEST_F(Bathhouse, QuotedRepliesAreExactWhateverTheFlags) {
-    struct Case { const char* object; const char* action; const char* reply; };
-    const Case cases[] = {
+    const FixedReply replies[] = {
         {"комната", "включить",
          "Знаешь, подобные действия ты можешь выполнять где угодно, но только не в этой игре!"},
         {"комната", "нажать", "Нажми знаешь куда!"},
@@ -61,20 +63,7 @@ TEST_F(Bathhouse, QuotedRepliesAreExactWhateverTheFlags) {
     GameFlags done;
     done.washed = done.clothesWashed = done.clothesDried = done.fanBroken = true;
     done.poolFull = done.soapFound = done.chestOpened = true;
-    for (const GameFlags& flags : {GameFlags{}, done}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.object) + " / " + c.action);
-            s.game.flags = flags;
-            s.window.sub.text = c.object;
-            s.window.action.text = c.action;
-            const auto before = s.window.state();
-            EXPECT_EQ(s.execute(c.object, c.action), logEntry({c.reply}));
-            auto after = s.window.state();
-            after.log = before.log;
-            EXPECT_EQ(after, before);
-            EXPECT_EQ(s.game.flags, flags);
-        }
-    }
+    expectFixedReplies(s, replies, {GameFlags{}, done});
 }
 
 // The written passages: how many lines, the quoted ones exact, the others of

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_replies.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -10,7 +11,9 @@ namespace vintobolt {
 namespace {
 
 using testing::MemorySelector;
+using testing::FixedReply;
 using testing::Session;
+using testing::expectFixedReplies;
 using testing::endingBlock;
 using testing::entry;
 using testing::entryLines;
@@ -27,23 +30,22 @@ struct CellarTunnel : ::testing::Test {
 };
 
 TEST_F(CellarTunnel, FixedRepliesAreExact) {
-    struct Case { bool tunnel; const char* object; const char* action; const char* reply; };
-    const Case cases[] = {
-        {false, "комната", "нажать", "На подвал невозможно нажать."},
-        {false, "комната", "поговорить", "Подвал не говорит ни на одном языке."},
-        {false, "человек", "нажать", "Этот чудак очень раним, и если на него нажать, он может и убить..."},
-        {false, "рычаг", "осмотреть", "Такой же рычаг, что наделал когда-то отец!"},
-        {false, "рычаг", "поговорить", "Даже подвальный рычаг не собирается разговаривать с Кузей...."},
-        {true, "комната", "осмотреть", "Комната выглядит не очень-то и приятно... Тут как-то холодно, не уютно..."},
-        {true, "комната", "идти", "Кузя и так в комнате."},
-        {true, "туннель", "осмотреть", "Туннель непроглядный, хотя в конце его светлая точка..."},
+    const FixedReply cellar[] = {
+        {"комната", "нажать", "На подвал невозможно нажать."},
+        {"комната", "поговорить", "Подвал не говорит ни на одном языке."},
+        {"человек", "нажать", "Этот чудак очень раним, и если на него нажать, он может и убить..."},
+        {"рычаг", "осмотреть", "Такой же рычаг, что наделал когда-то отец!"},
+        {"рычаг", "поговорить", "Даже подвальный рычаг не собирается разговаривать с Кузей...."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.object) + " / " + c.action);
-        if (c.tunnel && s.window.caption != "туннель") enterTunnel();
-        EXPECT_EQ(s.execute(c.object, c.action), entry(c.reply));
-    }
-    EXPECT_EQ(s.window.caption, "туннель") << "walking about the room moves nobody";
+    const FixedReply tunnel[] = {
+        {"комната", "осмотреть", "Комната выглядит не очень-то и приятно... Тут как-то холодно, не уютно..."},
+        {"комната", "идти", "Кузя и так в комнате."},
+        {"туннель", "осмотреть", "Туннель непроглядный, хотя в конце его светлая точка..."},
+    };
+    expectFixedReplies(s, cellar);
+    enterTunnel();
+    // Walking about the room moves nobody.
+    expectFixedReplies(s, tunnel);
 }
 
 TEST_F(CellarTunnel, CellarDescriptionsAndTheManTalking) {

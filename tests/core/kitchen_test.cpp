@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_replies.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -10,16 +11,16 @@ namespace vintobolt {
 namespace {
 
 using testing::MemorySelector;
+using testing::FixedReply;
 using testing::Session;
+using testing::expectFixedReplies;
 using testing::entry;
 using testing::kEntryStart;
+using testing::oneLine;
 
 // One entry of one non-empty line, and nothing else.
 void expectOneLineEntry(const std::string& appended) {
-    ASSERT_EQ(appended.substr(0, kEntryStart.size()), kEntryStart);
-    const std::string message = appended.substr(kEntryStart.size());
-    EXPECT_FALSE(message.empty());
-    EXPECT_EQ(message.find("\r\n"), std::string::npos) << message;
+    EXPECT_NE(oneLine(appended), "") << appended;
 }
 
 struct Kitchen : ::testing::Test {
@@ -29,8 +30,7 @@ struct Kitchen : ::testing::Test {
 
 // Every reply the kitchen gives word for word, in a fresh game.
 TEST_F(Kitchen, FixedRepliesAreExact) {
-    struct Case { const char* object; const char* action; const char* reply; };
-    const Case cases[] = {
+    const FixedReply replies[] = {
         {"комната", "открыть", "А это зачем?"},
         {"комната", "нажать", "Ты хочешь нажать на помещение?"},
         {"комната", "попить", "Комнаты не пьют..."},
@@ -46,11 +46,7 @@ TEST_F(Kitchen, FixedRepliesAreExact) {
         {"вино", "открыть", "Это как?"},
         {"вино", "съесть", "Вино не едят, а пьют (очень даже зря)."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.object) + " / " + c.action);
-        EXPECT_EQ(s.execute(c.object, c.action), entry(c.reply));
-    }
-    EXPECT_EQ(s.game.flags, GameFlags{});
+    expectFixedReplies(s, replies);
 }
 
 TEST_F(Kitchen, DescriptionsAreOneLineEntriesThatChangeNothing) {

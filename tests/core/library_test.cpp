@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_replies.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -10,7 +11,9 @@
 namespace vintobolt {
 namespace {
 
+using testing::FixedReply;
 using testing::Session;
+using testing::expectFixedReplies;
 using testing::entryLines;
 using testing::expectAbout;
 using testing::kEntryStart;
@@ -27,18 +30,13 @@ struct Library : ::testing::Test {
 };
 
 TEST_F(Library, QuotedRepliesAreExactAndChangeNothing) {
-    struct Case { const char* object; const char* action; const char* reply; };
-    const Case cases[] = {
+    const FixedReply replies[] = {
         {"комната", "открыть", "Я тебя не понимаю... Чего ты хочешь?"},
         {"хранилище", "открыть",
          "Я не думаю, что сейчас это нужно - книги лучше не беспокоить."},
         {"сундук", "осмотреть", kChestLooks},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.object) + " / " + c.action);
-        EXPECT_EQ(s.execute(c.object, c.action), logEntry({c.reply}));
-    }
-    EXPECT_EQ(s.game.flags, GameFlags{});
+    expectFixedReplies(s, replies);
 }
 
 // The written passages keep their length; examining the map starts with the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_replies.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -9,19 +10,14 @@
 namespace vintobolt {
 namespace {
 
+using testing::FixedReply;
 using testing::Session;
+using testing::expectFixedReplies;
 using testing::expectAbout;
-using testing::kEntryStart;
+using testing::oneLine;
 
 const char* const kStrangeSkull =
     "Что-то очень странное твориться в твоей черепной коробке... очень...";
-
-// The one line of a one-entry, one-line press; empty if it appended anything else.
-std::string oneLine(const std::string& appended) {
-    if (appended.rfind(kEntryStart, 0) != 0) return "";
-    const std::string text = appended.substr(kEntryStart.size());
-    return text.find("\r\n") == std::string::npos ? text : "";
-}
 
 struct LivingRoom : ::testing::Test {
     Session s;
@@ -31,8 +27,7 @@ struct LivingRoom : ::testing::Test {
 // Word for word, with or without the soap and whatever the bathhouse fan:
 // no rule here has a condition.
 TEST_F(LivingRoom, QuotedRepliesAreExactWhateverTheFlags) {
-    struct Case { const char* object; const char* action; const char* reply; };
-    const Case cases[] = {
+    const FixedReply replies[] = {
         {"комната", "открыть", "Не пойму смысла этого действия..."},
         {"комната", "включить", kStrangeSkull},
         {"бочка", "осмотреть", "В этой бочке Кузя обычно заваривает травяной чай."},
@@ -45,14 +40,7 @@ TEST_F(LivingRoom, QuotedRepliesAreExactWhateverTheFlags) {
     };
     GameFlags later;
     later.soapFound = later.fanBroken = later.clothesDried = true;
-    for (const GameFlags& flags : {GameFlags{}, later}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.object) + " / " + c.action);
-            s.game.flags = flags;
-            EXPECT_EQ(s.execute(c.object, c.action), logEntry({c.reply}));
-            EXPECT_EQ(s.game.flags, flags);
-        }
-    }
+    expectFixedReplies(s, replies, {GameFlags{}, later});
 }
 
 // The written passages: one line each, of their length, none finding the

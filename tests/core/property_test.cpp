@@ -1,26 +1,32 @@
 // Random games: any texts in any order, and the game's invariants after every
-// command. Seeded and deterministic; a failure names its seed, and setting
-// VINTOBOLT_PROPERTY_SEED to it replays just that game.
+// command. Seeded and deterministic. The seeds are dealt to shards, each a test
+// of its own, so that CTest plays them in parallel; a failure names its seed
+// and its shard, and setting VINTOBOLT_PROPERTY_SEED to the seed replays just
+// that game in that shard.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "hostile_texts.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
+#include "winning_path.h"
 
 namespace vintobolt {
 namespace {
 
 using testing::MemoryWindow;
+using testing::kWinningPath;
 using testing::split;
 
-constexpr int kSeeds = 120;
-constexpr int kCommandsPerGame = 3000;
+constexpr unsigned kShards = 16;
+constexpr unsigned kSeedsPerShard = 25;
+constexpr int kCommandsPerGame = 3000;  // 1,200,000 commands in all
 
 // Every flag but tapOpen and poolFull, which toggle, stays true once set.
 constexpr bool GameFlags::*kOneWayFlags[] = {
@@ -33,14 +39,20 @@ constexpr bool GameFlags::*kOneWayFlags[] = {
 constexpr std::string_view kLossBanner = "-------------------[!провал!]-------------------";
 constexpr std::string_view kWinBanner = "-------------------[!игра пройдена!]-------------------";
 
-// A window that also notices when the log is replaced, which only a new game may do.
+// A window that notices when the log is replaced, which only a new game may
+// do, and keeps what each command appends apart: its log stays what the new
+// game wrote, so that a command's check reads that command's text and not the
+// whole log again. Appending is all the window offers besides replacing, so
+// counting the replacements is what guards the text already written.
 class WatchedWindow : public MemoryWindow {
 public:
     int logReplaced = 0;
+    std::string appended;  // by the command being checked
     void setLog(std::string_view text) override {
         ++logReplaced;
         MemoryWindow::setLog(text);
     }
+    void appendLog(std::string_view text) override { appended += text; }
 };
 
 bool isBanner(std::string_view line) { return line == kLossBanner || line == kWinBanner; }
@@ -155,21 +167,6 @@ bool knownKey(std::string_view key) {
     return false;
 }
 
-// A move of the way to win: Go when there is no action.
-struct Move {
-    std::string_view object, action;
-};
-constexpr Move kWayToWin[] = {
-    {"гостиная", ""}, {"заяц с барабаном", "включить"},
-    {"библиотека", ""}, {"сундук", "открыть"},
-    {"винный погреб", ""}, {"бочка", "открыть"},
-    {"кухня", ""}, {"рычаг", "нажать"}, {"вино", "попить"}, {"булка", "съесть"},
-    {"баня", ""}, {"рычаг", "нажать"}, {"бассейн", "помыться"}, {"одежда", "постирать"},
-    {"вентилятор", "включить"},
-    {"мастерская", ""}, {"магнит", "включить"}, {"пульт", "нажать"},
-    {"рычаг", "нажать"}, {"туннель", "идти"},
-};
-
 class RandomGame {
 public:
     RandomGame(const Vocabulary& vocabulary, unsigned seed)
@@ -184,6 +181,8 @@ public:
         window_ = std::make_unique<WatchedWindow>();
         game_ = std::make_unique<Game>(*window_);
         game_->newGame();
+        EXPECT_EQ(window_->log, openingText()) << "a new game starts the log anew";
+        window_->appended.clear();
         next_ = 0;
         won_ = false;
         ++gamesPlayed;
@@ -209,91 +208,85 @@ public:
         // A lost game can only be started anew, which the player does sooner
         // or later; now and then he starts any other game anew too.
         if ((lost && roll(20) == 0) || roll(2000) == 0) return restart(), true;
-        const auto before = window_->state();
         const GameFlags flagsBefore = game_->flags;
+        const std::string caption = window_->caption;
+        window_->appended.clear();
 
-        // Types the texts, then presses the button if it can be pressed.
-        std::string typed;
-        bool known = false, pressed = false;
-        auto go = [&](std::string text) {
-            typed = window_->placeSel.text = std::move(text);
-            known = knownKey(typed);
-            if ((pressed = window_->goEnabled)) game_->go();
+        // Types the texts of a Go or of an Execute, and notes whether the game
+        // knows the command.
+        std::string typed;  // its start, for a failure's message
+        bool going = false, known = false;
+        auto typeGo = [&](std::string text) {
+            going = true;
+            window_->placeSel.text = std::move(text);
+            typed = window_->placeSel.text.substr(0, 80);
+            known = knownKey(window_->placeSel.text);
         };
-        auto execute = [&](std::string object, std::string action) {
+        auto typeExecute = [&](std::string object, std::string action) {
             window_->sub.text = std::move(object);
             window_->action.text = std::move(action);
-            typed = window_->sub.text + " / " + window_->action.text;
-            known = knownPair(window_->caption, window_->sub.text, window_->action.text);
-            if ((pressed = window_->executeEnabled)) game_->execute();
+            typed = window_->sub.text.substr(0, 40) + " / " + window_->action.text.substr(0, 40);
+            known = knownPair(caption, window_->sub.text, window_->action.text);
         };
-        auto typedState = before;
         if (guided_ && roll(3) == 0) {
             // Every third seed mostly plays the way to win, with noise between
             // the steps, so that the endgame is reached too.
-            const Move& move = kWayToWin[next_++ % std::size(kWayToWin)];
-            if (move.action.empty()) {
-                typedState.place.text = move.object;
-                go(std::string(move.object));
-            } else {
-                typedState.sub.text = move.object;
-                typedState.action.text = move.action;
-                execute(std::string(move.object), std::string(move.action));
-            }
+            const testing::Move& move = kWinningPath[next_++ % std::size(kWinningPath)];
+            if (move.isGo()) typeGo(std::string(move.object));
+            else typeExecute(std::string(move.object), std::string(move.action));
         } else if (roll(4) == 0) {
-            std::string text = pick(window_->placeSel);
-            typedState.place.text = text;
-            go(std::move(text));
+            typeGo(pick(window_->placeSel));
         } else {
-            std::string object = pick(window_->sub), action = pick(window_->action);
-            typedState.sub.text = object;
-            typedState.action.text = action;
-            execute(std::move(object), std::move(action));
+            std::string object = pick(window_->sub);
+            typeExecute(std::move(object), pick(window_->action));
         }
-        const std::string where = "command " + std::to_string(index) + " (" +
-                                  typed.substr(0, 80) + ") in " + before.caption;
 
-        EXPECT_EQ(window_->logReplaced, 1) << where << ": only a new game may replace the log";
-        const std::string& log = window_->log;
-        if (log.size() < before.log.size() || log.compare(0, before.log.size(), before.log) != 0) {
-            ADD_FAILURE() << where << ": the log lost or changed what it had";
+        // Then presses the button, if it can be pressed. A button that cannot
+        // be pressed, or a command no rule knows, must leave everything as it
+        // is now, the typed texts included; only then is there a state to keep.
+        const bool pressed = going ? window_->goEnabled : window_->executeEnabled;
+        std::optional<MemoryWindow::State> typedState;
+        if (!pressed || !known) typedState = window_->state();
+        if (pressed) going ? game_->go() : game_->execute();
+
+        // Written out only for a failure: most commands pass.
+        auto where = [&] {
+            return "command " + std::to_string(index) + " (" + typed + ") in " + caption;
+        };
+
+        if (window_->logReplaced != 1) {
+            ADD_FAILURE() << where() << ": only a new game may replace the log";
             return false;
         }
-        if (log.compare(0, openingText().size(), openingText()) != 0) {
-            ADD_FAILURE() << where << ": the log no longer starts with the opening text";
-            return false;
-        }
-        const std::string_view appended = std::string_view(log).substr(before.log.size());
+        const std::string_view appended = window_->appended;
 
         bool ok = true;
-        if (!pressed || !known) {
-            // A button that cannot be pressed, or a command no rule knows:
-            // silence, and everything as it was, the typed texts included.
-            const bool same = window_->state() == typedState && game_->flags == flagsBefore;
-            EXPECT_TRUE(appended.empty()) << where << ": silence expected, got " << appended;
-            EXPECT_TRUE(same) << where << ": silence must change nothing";
+        if (typedState) {
+            const bool same = window_->state() == *typedState && game_->flags == flagsBefore;
+            EXPECT_TRUE(appended.empty()) << where() << ": silence expected, got " << appended;
+            EXPECT_TRUE(same) << where() << ": silence must change nothing";
             ok = same;
         } else {
             const auto formed = wellFormed(appended);
-            EXPECT_FALSE(appended.empty()) << where << ": a known command must answer";
-            EXPECT_TRUE(formed) << where;
+            EXPECT_FALSE(appended.empty()) << where() << ": a known command must answer";
+            EXPECT_TRUE(formed) << where();
             ok = formed && !appended.empty();
         }
 
         bool keyed = false;
         for (const Place& place : places()) keyed = keyed || window_->caption == place.key;
-        EXPECT_TRUE(keyed) << where << ": caption " << window_->caption;
+        EXPECT_TRUE(keyed) << where() << ": caption " << window_->caption;
 
         for (const auto flag : kOneWayFlags) {
             if (flagsBefore.*flag && !(game_->flags.*flag)) {
-                ADD_FAILURE() << where << ": a flag went back to false";
+                ADD_FAILURE() << where() << ": a flag went back to false";
                 ok = false;
             }
         }
 
         const bool losing = appended.find(kLossBanner) != std::string_view::npos;
         if ((lost || losing) && (window_->executeEnabled || window_->goEnabled)) {
-            ADD_FAILURE() << where << ": a lost game came back to life";
+            ADD_FAILURE() << where() << ": a lost game came back to life";
             ok = false;
         }
         if (losing && !lost) ++gamesLost;
@@ -313,17 +306,26 @@ private:
     std::unique_ptr<Game> game_;
 };
 
-TEST(Property, RandomGamesKeepTheInvariants) {
-    const Vocabulary vocabulary;
-    unsigned first = 1, last = kSeeds;
-    if (const char* replay = std::getenv("VINTOBOLT_PROPERTY_SEED")) first = last = std::atoi(replay);
+// One shard of the seeds: kSeedsPerShard games of kCommandsPerGame commands.
+class PropertyShard : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(PropertyShard, RandomGamesKeepTheInvariants) {
+    static const Vocabulary vocabulary;
+    unsigned first = GetParam() * kSeedsPerShard + 1, last = first + kSeedsPerShard - 1;
+    if (const char* replay = std::getenv("VINTOBOLT_PROPERTY_SEED")) {
+        const auto seed = static_cast<unsigned>(std::strtoul(replay, nullptr, 10));
+        if (seed < first || seed > last) GTEST_SKIP() << "seed " << seed << " is another shard's";
+        first = last = seed;
+    }
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     long commands = 0, games = 0, lost = 0, won = 0;
     for (unsigned seed = first; seed <= last; ++seed) {
         RandomGame game(vocabulary, seed);
         for (int i = 0; i < kCommandsPerGame; ++i, ++commands) {
             if (!game.step(i)) {
                 ADD_FAILURE() << "game with seed " << seed << " failed; replay it with "
-                              << "VINTOBOLT_PROPERTY_SEED=" << seed;
+                              << "VINTOBOLT_PROPERTY_SEED=" << seed << " core_tests --gtest_filter="
+                              << test->test_suite_name() << "." << test->name();
                 return;
             }
         }
@@ -331,14 +333,22 @@ TEST(Property, RandomGamesKeepTheInvariants) {
         lost += game.gamesLost;
         won += game.gamesWon;
     }
-    std::printf("[ property ] %ld random commands in %ld games from %u seeds: %ld lost, %ld won\n",
-                commands, games, last - first + 1, lost, won);
+    std::printf("[ property ] %ld random commands in %ld games from seeds %u to %u: "
+                "%ld lost, %ld won\n",
+                commands, games, first, last, lost, won);
     // The random games must reach both endings, or the checks after them test nothing.
     if (first != last) {
         EXPECT_GT(lost, 0);
         EXPECT_GT(won, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Property, PropertyShard, ::testing::Range(0u, kShards),
+                         [](const ::testing::TestParamInfo<unsigned>& shard) {
+                             const unsigned first = shard.param * kSeedsPerShard + 1;
+                             return "seeds" + std::to_string(first) + "to" +
+                                    std::to_string(first + kSeedsPerShard - 1);
+                         });
 
 }  // namespace
 }  // namespace vintobolt

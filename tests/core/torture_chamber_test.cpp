@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_replies.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -10,7 +11,9 @@
 namespace vintobolt {
 namespace {
 
+using testing::FixedReply;
 using testing::Session;
+using testing::expectFixedReplies;
 using testing::endingBlock;
 using testing::entry;
 using testing::entryLines;
@@ -22,8 +25,7 @@ struct TortureChamber : ::testing::Test {
 };
 
 TEST_F(TortureChamber, FixedRepliesAreExact) {
-    struct Case { const char* object; const char* action; const char* reply; };
-    const Case cases[] = {
+    const FixedReply replies[] = {
         {"комната", "включить", "Странные какие-то желания у тебя..."},
         {"комната", "нажать", "Тебя в детстве не роняли?"},
         {"комната", "поговорить", "Ты со своей комнатой тоже разговариваешь?"},
@@ -43,10 +45,7 @@ TEST_F(TortureChamber, FixedRepliesAreExact) {
         {"череп", "нажать", "Если Кузя приблизится к черепу даже на полметра, то там станет на череп больше..."},
         {"череп", "поговорить", "Говорить надо было с живым обладателем сего предмета!"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.object) + " / " + c.action);
-        EXPECT_EQ(s.execute(c.object, c.action), entry(c.reply));
-    }
+    expectFixedReplies(s, replies);
 }
 
 // Everything but pressing the red lever answers with one entry and leaves

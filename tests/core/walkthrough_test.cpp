@@ -7,13 +7,17 @@
 
 #include "log_reading.h"
 #include "memory_window.h"
+#include "winning_path.h"
 
 namespace vintobolt {
 namespace {
 
+using testing::Move;
 using testing::Session;
 using testing::endingBlock;
 using testing::kEntryStart;
+using testing::kWinningPath;
+using testing::listed;
 
 const std::string kVictoryBanner = "\r\n\r\n-------------------[!игра пройдена!]-------------------\r\n";
 
@@ -21,10 +25,6 @@ size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
-}
-
-bool listed(const std::vector<std::string>& items, std::string_view word) {
-    return std::find(items.begin(), items.end(), word) != items.end();
 }
 
 // The player's hands: only what the lists offer, only with the buttons.
@@ -43,63 +43,37 @@ struct Player {
         return s.execute(object, action);
     }
 
-    // The way to the Workshop's remote, with the wine and the bun each left
-    // out on request.
-    void prepare(bool drinkWine, bool eatBun) {
-        go("гостиная");
-        pick("заяц с барабаном", "включить");
-        EXPECT_TRUE(s.game.flags.soapFound);
-
-        go("библиотека");
-        pick("сундук", "открыть");
-        EXPECT_TRUE(s.game.flags.chestOpened);
-
-        go("баня");
-        pick("рычаг", "нажать");
-        EXPECT_TRUE(s.game.flags.poolFull);
-        pick("бассейн", "помыться");
-        EXPECT_TRUE(s.game.flags.washed);
-        EXPECT_FALSE(s.window.goEnabled);
-        pick("одежда", "постирать");
-        EXPECT_TRUE(s.game.flags.clothesWashed);
-        EXPECT_FALSE(s.window.goEnabled);
-        pick("вентилятор", "включить");
-        EXPECT_TRUE(s.game.flags.clothesDried);
-        EXPECT_TRUE(s.window.goEnabled);
-
-        go("винный погреб");
-        pick("бочка", "открыть");
-        EXPECT_TRUE(s.game.flags.tapOpen);
-
-        go("кухня");
-        pick("рычаг", "нажать");
-        EXPECT_TRUE(s.game.flags.barrelFilled);
-        if (drinkWine) {
-            pick("вино", "попить");
-            EXPECT_TRUE(s.game.flags.wineDrunk);
+    // One move of the way to win, with the flag it sets and whether Go is
+    // left locked.
+    std::string play(const Move& move) {
+        SCOPED_TRACE(std::string(move.object) + " " + std::string(move.action));
+        const std::string appended = move.isGo() ? go(move.object) : pick(move.object, move.action);
+        if (move.sets) {
+            EXPECT_TRUE(s.game.flags.*move.sets);
         }
-        if (eatBun) {
-            pick("булка", "съесть");
-            EXPECT_TRUE(s.game.flags.bunEaten);
-        }
+        EXPECT_EQ(s.window.goEnabled, !move.locksGo);
+        return appended;
+    }
 
-        go("мастерская");
-        pick("магнит", "включить");
-        EXPECT_TRUE(s.game.flags.magnetUsed);
+    // The way to the Workshop's remote, leaving out the move that sets the
+    // flag skip (the wine or the bun), if any.
+    void prepare(bool GameFlags::*skip = nullptr) {
+        for (size_t i = 0; i < testing::kDescent; ++i)
+            if (!skip || kWinningPath[i].sets != skip) play(kWinningPath[i]);
     }
 
     // From the Workshop through the trapdoor and the plug into the Tunnel.
     void descend() {
-        const std::string fall = pick("пульт", "нажать");
+        const std::string fall = play(kWinningPath[testing::kDescent]);
         EXPECT_EQ(count(fall, kEntryStart), 2u) << fall;
         EXPECT_EQ(s.window.caption, "подвал");
-        EXPECT_FALSE(s.window.goEnabled);
 
-        const std::string plug = pick("рычаг", "нажать");
+        const std::string plug = play(kWinningPath[testing::kDescent + 1]);
         EXPECT_EQ(count(plug, kEntryStart), 1u) << plug;
         EXPECT_EQ(s.window.caption, "туннель");
-        EXPECT_FALSE(s.window.goEnabled);
     }
+    // The last move: walking the Tunnel.
+    std::string walk() { return play(kWinningPath[testing::kDescent + 2]); }
 
     void expectLost() {
         EXPECT_FALSE(s.window.executeEnabled);
@@ -120,10 +94,10 @@ void expectEntriesThenLoss(const std::string& appended, size_t entries) {
 
 TEST(Walkthrough, WinningGame) {
     Player p;
-    p.prepare(/*drinkWine=*/true, /*eatBun=*/true);
+    p.prepare();
     p.descend();
 
-    const std::string won = p.pick("туннель", "идти");
+    const std::string won = p.walk();
     EXPECT_EQ(won, endingBlock(&Game::victory));
     // One entry of twelve lines, then the banner and its one-line message.
     const size_t banner = won.find(kVictoryBanner);
@@ -152,17 +126,17 @@ TEST(Walkthrough, RedLeverLoses) {
 
 TEST(Walkthrough, RemotePressedSoberLoses) {
     Player p;
-    p.prepare(/*drinkWine=*/false, /*eatBun=*/true);
-    expectEntriesThenLoss(p.pick("пульт", "нажать"), 1);
+    p.prepare(/*skip=*/&GameFlags::wineDrunk);
+    expectEntriesThenLoss(p.play(kWinningPath[testing::kDescent]), 1);
     p.expectLost();
     EXPECT_EQ(p.s.window.caption, "мастерская");
 }
 
 TEST(Walkthrough, TunnelWalkedHungryLoses) {
     Player p;
-    p.prepare(/*drinkWine=*/true, /*eatBun=*/false);
+    p.prepare(/*skip=*/&GameFlags::bunEaten);
     p.descend();
-    expectEntriesThenLoss(p.pick("туннель", "идти"), 1);
+    expectEntriesThenLoss(p.walk(), 1);
     p.expectLost();
     EXPECT_EQ(p.s.window.caption, "туннель");
 }

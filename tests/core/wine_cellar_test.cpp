@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_replies.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -10,7 +11,9 @@
 namespace vintobolt {
 namespace {
 
+using testing::FixedReply;
 using testing::Session;
+using testing::expectFixedReplies;
 using testing::expectAbout;
 using testing::kEntryStart;
 
@@ -24,8 +27,8 @@ struct WineCellar : ::testing::Test {
 };
 
 TEST_F(WineCellar, OpeningTheRoomAsksWhatFor) {
-    EXPECT_EQ(s.execute("комната", "открыть"), logEntry({"А зачем?"}));
-    EXPECT_EQ(s.game.flags, GameFlags{});
+    const FixedReply replies[] = {{"комната", "открыть", "А зачем?"}};
+    expectFixedReplies(s, replies);
 }
 
 // One line each, opening with its quoted words, of its length, whatever the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixed_replies.h"
 #include "log.h"
 #include "log_reading.h"
 #include "memory_window.h"
@@ -9,8 +10,10 @@
 namespace vintobolt {
 namespace {
 
+using testing::FixedReply;
 using testing::MemorySelector;
 using testing::Session;
+using testing::expectFixedReplies;
 using testing::characters;
 using testing::endingBlock;
 using testing::entries;
@@ -31,8 +34,7 @@ GameFlags everythingDone() {
 // ---- Fixed replies -------------------------------------------------------
 
 TEST(WorkshopRules, QuotedRepliesAreExactWhateverTheFlags) {
-    struct Case { const char* object; const char* action; const char* reply; };
-    const Case cases[] = {
+    const FixedReply replies[] = {
         {"комната", "нажать", "Это невозможно."},
         {"комната", "включить", "Смысла в этом действии нет и быть не может."},
         {"комната", "приказать", "Это что-то новое!"},
@@ -49,16 +51,8 @@ TEST(WorkshopRules, QuotedRepliesAreExactWhateverTheFlags) {
         {"робот (ниже)", "нажать", "На нём кнопок нет."},
         {"робот (ниже)", "включить", "Робот включён постоянно."},
     };
-    for (const GameFlags& flags : {GameFlags{}, everythingDone()}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.object) + " / " + c.action);
-            Session s;
-            s.game.flags = flags;
-            EXPECT_EQ(s.execute(c.object, c.action), logEntry({c.reply}));
-            EXPECT_EQ(s.game.flags, flags);
-            EXPECT_EQ(s.window.caption, "мастерская");
-        }
-    }
+    Session s;
+    expectFixedReplies(s, replies, {GameFlags{}, everythingDone()});
 }
 
 // The rows that tell or talk, in their shape: how many lines, the quoted

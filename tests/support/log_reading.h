@@ -49,6 +49,13 @@ inline std::vector<std::string> entryLines(const std::string& appended) {
     return split(message, kCrLf);
 }
 
+// The one line of a press that appended one entry of one line; empty if it
+// appended anything else.
+inline std::string oneLine(const std::string& appended) {
+    const std::vector<std::string> lines = entryLines(appended);
+    return lines.size() == 1 ? lines[0] : "";
+}
+
 // The number of code points in the UTF-8 text.
 inline size_t characters(std::string_view utf8) {
     size_t n = 0;

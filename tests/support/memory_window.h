@@ -2,7 +2,9 @@
 // The game window in memory: what the core's tests, the property test and
 // the benchmarks play against. It starts blank: a new game sets all of it.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game.h"
@@ -69,6 +71,12 @@ public:
     void setExecuteEnabled(bool enabled) override { executeEnabled = enabled; }
     void focusLog() override { ++logFocused; }
 };
+
+// Whether the list (a selector's items, or a place's) holds the word.
+template <class List>
+bool listed(const List& items, std::string_view word) {
+    return std::find(items.begin(), items.end(), word) != items.end();
+}
 
 // A loaded game window with its game, and the player's hands on it.
 struct Session {

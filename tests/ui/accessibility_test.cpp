@@ -23,26 +23,24 @@ private:
 
     QAccessibleInterface* accessible(const char* name) const
     {
-        QWidget* widget = game->findChild<QWidget*>(name);
-        if (!widget) qWarning("no %s", name);
+        QWidget* widget = child(game, name);
         return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     }
     // What a reader announces when the control gets the focus: a selector's
     // text field has it on the selector's behalf.
     QAccessibleInterface* focusable(const char* name) const
     {
-        QWidget* widget = game->findChild<QWidget*>(name);
-        if (!widget) qWarning("no %s", name);
+        QWidget* widget = child(game, name);
         if (auto* box = qobject_cast<QComboBox*>(widget)) widget = box->lineEdit();
         return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     }
-    QPlainTextEdit* log() const { return game->findChild<QPlainTextEdit*>("txtGame"); }
     QAccessibleTextInterface* logText() const { return accessible("txtGame")->textInterface(); }
 
-    void go(const QString& place)
+    // Sets the place's text and presses Go in code, the focus left where it is.
+    void setPlaceAndGo(const QString& place)
     {
-        game->findChild<QComboBox*>("cmbPlace")->setEditText(place);
-        game->findChild<QPushButton*>("cmdGo")->click();
+        box(game, "cmbPlace")->setEditText(place);
+        button(game, "cmdGo")->click();
     }
 
 private slots:
@@ -56,6 +54,8 @@ private slots:
     void logCaretWalksLines();
     void newEntryIsAnInsertionAtTheEnd_data();
     void newEntryIsAnInsertionAtTheEnd();
+    void pressWithTheCaretAtTheStartAppendsAtTheEnd_data();
+    void pressWithTheCaretAtTheStartAppendsAtTheEnd();
 };
 
 // What a reader calls each control, and whether it has more to say.
@@ -108,7 +108,7 @@ void AccessibilityTest::scenePictureDescribesItsPlace()
     QSet<QString> seen{picture->text(QAccessible::Description)};
     for (const char* key : {"баня", "библиотека", "винный погреб", "гостиная", "камера пыток",
                             "кухня", "мастерская"}) {
-        go(key);
+        setPlaceAndGo(key);
         const QString description = picture->text(QAccessible::Description);
         QCOMPARE(description.section(':', 0, 0), QString(key));
         QVERIFY(description.size() > QString(key).size() + 10);
@@ -121,7 +121,7 @@ void AccessibilityTest::scenePictureDescribesItsPlace()
 // The log as a reader sees it: read-only text, the whole log, line by line.
 void AccessibilityTest::logReadsAsText()
 {
-    go("баня");
+    setPlaceAndGo("баня");
     QAccessibleInterface* iface = accessible("txtGame");
     QVERIFY(iface->state().readOnly);
     QVERIFY(iface->state().focusable);
@@ -149,8 +149,8 @@ void AccessibilityTest::logReadsAsText()
 // line by line, where the reader follows it; the keys select but never edit.
 void AccessibilityTest::logCaretWalksLines()
 {
-    go("баня");
-    QPlainTextEdit* txt = log();
+    setPlaceAndGo("баня");
+    QPlainTextEdit* txt = logBox(game);
     QVERIFY(txt->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     QVERIFY(txt->hasFocus());
     QAccessibleTextInterface* text = logText();
@@ -200,15 +200,15 @@ void AccessibilityTest::newEntryIsAnInsertionAtTheEnd()
     QFETCH(QString, place);
     struct Change { int from, removed, added; };
     QList<Change> changes;
-    connect(log()->document(), &QTextDocument::contentsChange, this,
+    connect(logBox(game)->document(), &QTextDocument::contentsChange, this,
             [&](int from, int removed, int added) { changes.append({from, removed, added}); });
     const QString before = logOf(game);
     if (place.isEmpty()) {
-        game->findChild<QComboBox*>("cmbSub")->setEditText("комната");
-        game->findChild<QComboBox*>("cmbGo")->setEditText("осмотреть");
-        game->findChild<QPushButton*>("cmdExe")->click();
+        box(game, "cmbSub")->setEditText("комната");
+        box(game, "cmbGo")->setEditText("осмотреть");
+        button(game, "cmdExe")->click();
     } else {
-        go(place);
+        setPlaceAndGo(place);
     }
     const QString added = logOf(game).mid(before.size());
     QVERIFY(added.startsWith(kEntryStart));
@@ -221,6 +221,53 @@ void AccessibilityTest::newEntryIsAnInsertionAtTheEnd()
     QCOMPARE(text->text(changes[0].from, changes[0].from + changes[0].added), added);
     // The caret is at the end of the new entry.
     QCOMPARE(text->cursorPosition(), changes[0].from + changes[0].added);
+}
+
+// A reader presses a button without moving the focus: the log keeps it, with
+// its caret wherever the player left it, here at the very start. The answer
+// still goes to the end of the log, and the caret follows it there.
+void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd_data()
+{
+    QTest::addColumn<QString>("place");  // Go there; or, if empty, Execute on the room
+    QTest::addColumn<bool>("byAction");  // the reader's press action, or a click() in code
+    QTest::newRow("execute, press action") << "" << true;
+    QTest::newRow("go, press action") << "баня" << true;
+    QTest::newRow("execute, click") << "" << false;
+    QTest::newRow("go, click") << "баня" << false;
+}
+
+void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, byAction);
+    setPlaceAndGo("кухня");  // a second entry, so that the start is well before the end
+    box(game, "cmbSub")->setEditText("комната");
+    box(game, "cmbGo")->setEditText("осмотреть");
+    box(game, "cmbPlace")->setEditText(place);
+    QPlainTextEdit* txt = logBox(game);
+    txt->setFocus();
+    QTRY_VERIFY(txt->hasFocus());
+    QTextCursor start = txt->textCursor();
+    start.movePosition(QTextCursor::Start);
+    txt->setTextCursor(start);
+    QCOMPARE(txt->textCursor().position(), 0);
+
+    const QString before = logOf(game);
+    const char* name = place.isEmpty() ? "cmdExe" : "cmdGo";
+    if (byAction) {
+        QAccessibleActionInterface* actions = accessible(name)->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    } else {
+        button(game, name)->click();
+    }
+    QTRY_VERIFY(logOf(game).size() > before.size());
+    QVERIFY(txt->hasFocus());
+    const QString after = logOf(game);
+    QCOMPARE(after.left(before.size()), before);
+    QVERIFY(after.mid(before.size()).startsWith(kEntryStart));
+    QCOMPARE(txt->textCursor().position(), txt->document()->characterCount() - 1);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -12,6 +12,7 @@
 #include "pictures.h"
 #include "player.h"
 #include "windows.h"
+#include "winning_path.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
@@ -25,35 +26,25 @@ private:
     Windows* windows = nullptr;
     FrmGame* game = nullptr;
 
-    template <class T = QWidget>
-    T* child(const char* name) const
-    {
-        T* found = game->findChild<T*>(name);
-        if (!found) qWarning("no %s", name);
-        return found;
-    }
-    QComboBox* box(const char* name) const { return child<QComboBox>(name); }
-    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-    QPlainTextEdit* log() const { return child<QPlainTextEdit>("txtGame"); }
-    QString caption() const { return child<QLabel>("lblPlace")->text(); }
-    qint64 pictureKey(const char* holder) const { return child<QLabel>(holder)->pixmap().cacheKey(); }
+    QString caption() const { return child<QLabel>(game, "lblPlace")->text(); }
+    qint64 pictureKey(const char* holder) const { return child<QLabel>(game, holder)->pixmap().cacheKey(); }
     qint64 scene() const { return pictureKey("imgGame"); }
 
     // Picks the place and presses Go; returns what the log gained.
     QString go(const QString& place)
     {
         const QString before = logOf(game);
-        if (!pick(box("cmbPlace"), place)) qWarning() << "cannot pick" << place;
-        click(button("cmdGo"));
+        if (!pick(box(game, "cmbPlace"), place)) qWarning() << "cannot pick" << place;
+        click(button(game, "cmdGo"));
         return logOf(game).mid(before.size());
     }
     // Picks the object and the action and presses Execute.
     QString execute(const QString& object, const QString& action)
     {
         const QString before = logOf(game);
-        if (!pick(box("cmbSub"), object)) qWarning() << "cannot pick" << object;
-        if (!pick(box("cmbGo"), action)) qWarning() << "cannot pick" << action;
-        click(button("cmdExe"));
+        if (!pick(box(game, "cmbSub"), object)) qWarning() << "cannot pick" << object;
+        if (!pick(box(game, "cmbGo"), action)) qWarning() << "cannot pick" << action;
+        click(button(game, "cmdExe"));
         return logOf(game).mid(before.size());
     }
 
@@ -112,7 +103,7 @@ void GameWindowTest::layout_data()
 void GameWindowTest::layout()
 {
     QFETCH(QRect, geometry);
-    QWidget* widget = child(QTest::currentDataTag());
+    QWidget* widget = child(game, QTest::currentDataTag());
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
     QVERIFY(widget->isVisible());
@@ -127,15 +118,15 @@ void GameWindowTest::window()
     QCOMPARE(game->palette().color(QPalette::Window), QColor(224, 224, 224));
 
     // The title text sits in the strip, fully visible.
-    auto* label2 = child<QLabel>("Label2");
-    QCOMPARE(label2->parentWidget(), child("picTitlebar"));
+    auto* label2 = child<QLabel>(game, "Label2");
+    QCOMPARE(label2->parentWidget(), child(game, "picTitlebar"));
     QCOMPARE(label2->pos(), QPoint(8, 0));
     QCOMPARE(label2->height(), 17);
     QVERIFY(label2->width() >= label2->fontMetrics().horizontalAdvance("Vintobolt"));
 
     // The picture set: eleven hidden holders of 256 x 256 pixels.
     for (int i = 0; i < vintobolt::kPictureCount; ++i) {
-        auto* image = child<QLabel>(qPrintable(PictureSet::holderName(vintobolt::Picture(i))));
+        auto* image = child<QLabel>(game, qPrintable(PictureSet::holderName(vintobolt::Picture(i))));
         QVERIFY(image);
         QVERIFY(!image->isVisible());
         QCOMPARE(image->pixmap().deviceIndependentSize(), QSizeF(256, 256));
@@ -150,7 +141,7 @@ void GameWindowTest::window()
 void GameWindowTest::captionsFit()
 {
     for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"}) {
-        QPushButton* b = button(name);
+        QPushButton* b = button(game, name);
         QStyleOptionButton option;
         option.initFrom(b);
         option.text = b->text();
@@ -159,31 +150,31 @@ void GameWindowTest::captionsFit()
         QVERIFY2(text.width() <= room.width() && text.height() <= room.height(),
                  qPrintable(QString("%1: %2 in %3").arg(name).arg(text.width()).arg(room.width())));
     }
-    auto* place = child<QLabel>("lblPlace");
+    auto* place = child<QLabel>(game, "lblPlace");
     QStringList captions{"подвал", "туннель"};
-    for (int i = 0; i < box("cmbPlace")->count(); ++i) captions << box("cmbPlace")->itemText(i);
+    for (int i = 0; i < box(game, "cmbPlace")->count(); ++i) captions << box(game, "cmbPlace")->itemText(i);
     for (const QString& c : captions)
         QVERIFY2(place->fontMetrics().horizontalAdvance(c) <= place->width(), qPrintable(c));
-    auto* label1 = child<QLabel>("Label1");
+    auto* label1 = child<QLabel>(game, "Label1");
     QVERIFY(label1->fontMetrics().horizontalAdvance(label1->text()) <= label1->width());
 
-    QVERIFY(QStringList({"Verdana", "DejaVu Sans"}).contains(QFontInfo(log()->font()).family()));
+    QVERIFY(QStringList({"Verdana", "DejaVu Sans"}).contains(QFontInfo(logBox(game)->font()).family()));
     QVERIFY(QFontInfo(place->font()).fixedPitch());
 }
 
 void GameWindowTest::startState()
 {
     QCOMPARE(caption(), QString("мастерская"));
-    QCOMPARE(box("cmbSub")->currentText(), QString("объект"));
-    QCOMPARE(box("cmbSub")->currentIndex(), -1);
-    QCOMPARE(box("cmbSub")->count(), 5);
-    QCOMPARE(box("cmbGo")->currentText(), QString("действие"));
-    QCOMPARE(box("cmbGo")->currentIndex(), -1);
-    QCOMPARE(box("cmbGo")->count(), 5);
-    QCOMPARE(box("cmbPlace")->currentText(), QString("место"));
-    QCOMPARE(box("cmbPlace")->count(), 7);
-    QCOMPARE(box("cmbPlace")->itemText(0), QString("баня"));
-    QCOMPARE(box("cmbPlace")->itemText(6), QString("мастерская"));
+    QCOMPARE(box(game, "cmbSub")->currentText(), QString("объект"));
+    QCOMPARE(box(game, "cmbSub")->currentIndex(), -1);
+    QCOMPARE(box(game, "cmbSub")->count(), 5);
+    QCOMPARE(box(game, "cmbGo")->currentText(), QString("действие"));
+    QCOMPARE(box(game, "cmbGo")->currentIndex(), -1);
+    QCOMPARE(box(game, "cmbGo")->count(), 5);
+    QCOMPARE(box(game, "cmbPlace")->currentText(), QString("место"));
+    QCOMPARE(box(game, "cmbPlace")->count(), 7);
+    QCOMPARE(box(game, "cmbPlace")->itemText(0), QString("баня"));
+    QCOMPARE(box(game, "cmbPlace")->itemText(6), QString("мастерская"));
 
     // The opening text: six lines, no entry before them.
     const QString text = logOf(game);
@@ -192,12 +183,12 @@ void GameWindowTest::startState()
     QVERIFY(!text.startsWith('\n'));
     QCOMPARE(scene(), pictureKey("imgWorkshop"));
     for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"})
-        QVERIFY(button(name)->isEnabled());
-    QVERIFY(box("cmbSub")->hasFocus());
+        QVERIFY(button(game, name)->isEnabled());
+    QVERIFY(box(game, "cmbSub")->hasFocus());
 
     // The scene picture tells a screen reader its place (accessibility_test
     // has the rest of what a reader gets).
-    QVERIFY(child("imgGame")->accessibleDescription().startsWith("мастерская: "));
+    QVERIFY(child(game, "imgGame")->accessibleDescription().startsWith("мастерская: "));
 }
 
 void GameWindowTest::tabOrder()
@@ -231,7 +222,7 @@ void GameWindowTest::arrivalShowsItsPicture()
 {
     QFETCH(QString, holder);
     const QString place = QString::fromUtf8(QTest::currentDataTag());
-    QVERIFY(!child<QLabel>(qPrintable(holder))->pixmap().isNull());
+    QVERIFY(!child<QLabel>(game, qPrintable(holder))->pixmap().isNull());
     // The game starts in the Workshop: leave it first, so the arrival shows something new.
     go("баня");
     if (place == "баня") go("кухня");
@@ -246,15 +237,15 @@ void GameWindowTest::shortGame()
 {
     // Typed, not picked: the Workshop's room answers with one entry.
     const QString before = logOf(game);
-    typeInto(box("cmbSub"), "комната");
-    typeInto(box("cmbGo"), "осмотреть");
-    click(button("cmdExe"));
+    typeInto(box(game, "cmbSub"), "комната");
+    typeInto(box(game, "cmbGo"), "осмотреть");
+    click(button(game, "cmdExe"));
     QString added = logOf(game).mid(before.size());
     QVERIFY(logOf(game).startsWith(before));
     QVERIFY(added.startsWith(kEntryStart));
     QVERIFY(added.size() > kEntryStart.size());
-    QCOMPARE(box("cmbSub")->count(), 5);  // nothing typed went into a list
-    QCOMPARE(box("cmbGo")->count(), 5);
+    QCOMPARE(box(game, "cmbSub")->count(), 5);  // nothing typed went into a list
+    QCOMPARE(box(game, "cmbGo")->count(), 5);
 
     // Picked: Go to the Bathhouse brings its picture, caption, text and lists.
     added = go("баня");
@@ -262,17 +253,17 @@ void GameWindowTest::shortGame()
     QCOMPARE(added.count(kEntryStart), 1);
     QCOMPARE(caption(), QString("баня"));
     QCOMPARE(scene(), pictureKey("imgBanja"));
-    QVERIFY(child("imgGame")->accessibleDescription().startsWith("баня: "));
-    QCOMPARE(box("cmbSub")->currentText(), QString("объект"));
-    QCOMPARE(box("cmbSub")->count(), 5);
-    QCOMPARE(box("cmbGo")->currentText(), QString("действие"));
-    QCOMPARE(box("cmbGo")->count(), 6);
-    QCOMPARE(box("cmbPlace")->currentText(), QString("баня"));  // Go leaves it as it is
-    QCOMPARE(box("cmbPlace")->count(), 7);
+    QVERIFY(child(game, "imgGame")->accessibleDescription().startsWith("баня: "));
+    QCOMPARE(box(game, "cmbSub")->currentText(), QString("объект"));
+    QCOMPARE(box(game, "cmbSub")->count(), 5);
+    QCOMPARE(box(game, "cmbGo")->currentText(), QString("действие"));
+    QCOMPARE(box(game, "cmbGo")->count(), 6);
+    QCOMPARE(box(game, "cmbPlace")->currentText(), QString("баня"));  // Go leaves it as it is
+    QCOMPARE(box(game, "cmbPlace")->count(), 7);
 
     // The placeholders name nothing.
     const QString inBathhouse = logOf(game);
-    click(button("cmdExe"));
+    click(button(game, "cmdExe"));
     QCOMPARE(logOf(game), inBathhouse);
 
     // A picked pair answers.
@@ -284,23 +275,23 @@ void GameWindowTest::shortGame()
 void GameWindowTest::typedTextIsKeptExactly()
 {
     const QString before = logOf(game);
-    QComboBox* place = box("cmbPlace");
+    QComboBox* place = box(game, "cmbPlace");
     typeInto(place, "Баня");
     QTest::keyClick(place->lineEdit(), Qt::Key_Return);
     QTest::keyClick(place->lineEdit(), Qt::Key_Enter);
     QCOMPARE(place->currentText(), QString("Баня"));
     QCOMPARE(place->count(), 7);
     QCOMPARE(logOf(game), before);
-    typeInto(box("cmbSub"), "комната ");
-    QTest::keyClick(box("cmbSub")->lineEdit(), Qt::Key_Return);
-    typeInto(box("cmbGo"), "осмотреть");
-    click(button("cmdGo"));  // the focus leaves the selectors; nothing completes their texts
+    typeInto(box(game, "cmbSub"), "комната ");
+    QTest::keyClick(box(game, "cmbSub")->lineEdit(), Qt::Key_Return);
+    typeInto(box(game, "cmbGo"), "осмотреть");
+    click(button(game, "cmdGo"));  // the focus leaves the selectors; nothing completes their texts
     QCOMPARE(place->currentText(), QString("Баня"));
-    QCOMPARE(box("cmbSub")->currentText(), QString("комната "));
-    click(button("cmdExe"));
+    QCOMPARE(box(game, "cmbSub")->currentText(), QString("комната "));
+    click(button(game, "cmdExe"));
     QCOMPARE(caption(), QString("мастерская"));
     QCOMPARE(logOf(game), before);
-    QCOMPARE(box("cmbSub")->count(), 5);
+    QCOMPARE(box(game, "cmbSub")->count(), 5);
 }
 
 // After a command the caret stands at the end of the log and the end is in
@@ -320,24 +311,24 @@ void GameWindowTest::caretAtEndAfterCommand()
     QFETCH(bool, logHadFocus);
     QFETCH(bool, useGo);
     for (int i = 0; i < 8; ++i) go("мастерская");  // enough text to scroll
-    QPlainTextEdit* txt = log();
+    QPlainTextEdit* txt = logBox(game);
     QTextCursor start = txt->textCursor();
     start.movePosition(QTextCursor::Start);
     txt->setTextCursor(start);
     txt->verticalScrollBar()->setValue(0);
-    if (logHadFocus) txt->setFocus(); else box("cmbSub")->setFocus();
+    if (logHadFocus) txt->setFocus(); else box(game, "cmbSub")->setFocus();
     QTRY_COMPARE(txt->hasFocus(), logHadFocus);
 
     if (useGo) {
-        QVERIFY(pick(box("cmbPlace"), "кухня"));
+        QVERIFY(pick(box(game, "cmbPlace"), "кухня"));
         if (logHadFocus) txt->setFocus();
     } else {
-        typeInto(box("cmbSub"), "комната");
-        typeInto(box("cmbGo"), "осмотреть");
+        typeInto(box(game, "cmbSub"), "комната");
+        typeInto(box(game, "cmbGo"), "осмотреть");
         if (logHadFocus) txt->setFocus();
     }
     const QString before = logOf(game);
-    QPushButton* command = button(useGo ? "cmdGo" : "cmdExe");
+    QPushButton* command = button(game, useGo ? "cmdGo" : "cmdExe");
     if (logHadFocus) {
         QTRY_VERIFY(txt->hasFocus());
         command->click();  // pressed without taking the focus
@@ -356,8 +347,8 @@ void GameWindowTest::caretAtEndAfterCommand()
 void GameWindowTest::clickIntoLog()
 {
     for (int i = 0; i < 8; ++i) go("мастерская");
-    QPlainTextEdit* txt = log();
-    box("cmbSub")->setFocus();
+    QPlainTextEdit* txt = logBox(game);
+    box(game, "cmbSub")->setFocus();
     QTextCursor start = txt->textCursor();
     start.movePosition(QTextCursor::Start);
     txt->setTextCursor(start);
@@ -377,7 +368,7 @@ void GameWindowTest::clickIntoLog()
 
 void GameWindowTest::logIsReadOnlyAndCopyable()
 {
-    QPlainTextEdit* txt = log();
+    QPlainTextEdit* txt = logBox(game);
     const QString before = logOf(game);
     click(txt);
     typeText(txt, "абв");
@@ -394,30 +385,48 @@ void GameWindowTest::logIsReadOnlyAndCopyable()
 // No button answers Enter or Escape; Space presses the focused one.
 void GameWindowTest::keysOnButtons()
 {
-    typeInto(box("cmbSub"), "комната");
-    typeInto(box("cmbGo"), "осмотреть");
-    QVERIFY(pick(box("cmbPlace"), "баня"));
+    typeInto(box(game, "cmbSub"), "комната");
+    typeInto(box(game, "cmbGo"), "осмотреть");
+    QVERIFY(pick(box(game, "cmbPlace"), "баня"));
     const QString before = logOf(game);
     for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"}) {
-        QPushButton* b = button(name);
+        QPushButton* b = button(game, name);
         QSignalSpy clicks(b, &QPushButton::clicked);
         b->setFocus();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
             QTest::keyClick(b, key);
-            QTest::keyClick(box("cmbSub")->lineEdit(), key);
+            QTest::keyClick(box(game, "cmbSub")->lineEdit(), key);
         }
         QCOMPARE(clicks.count(), 0);
     }
     QCOMPARE(logOf(game), before);
     QVERIFY(windows->game() && !windows->about());
 
-    button("cmdExe")->setFocus();
-    QTest::keyClick(button("cmdExe"), Qt::Key_Space);
+    button(game, "cmdExe")->setFocus();
+    QTest::keyClick(button(game, "cmdExe"), Qt::Key_Space);
     QVERIFY(logOf(game).mid(before.size()).startsWith(kEntryStart));
-    button("cmdGo")->setFocus();
-    QTest::keyClick(button("cmdGo"), Qt::Key_Space);
+    button(game, "cmdGo")->setFocus();
+    QTest::keyClick(button(game, "cmdGo"), Qt::Key_Space);
     QCOMPARE(caption(), QString("баня"));
 }
+
+namespace {
+
+// The way to win as steps of endings(), leaving out the move that sets the
+// flag skip, if any.
+QStringList winningSteps(bool vintobolt::GameFlags::*skip = nullptr)
+{
+    QStringList steps;
+    for (const Move& move : kWinningPath) {
+        if (skip && move.sets == skip) continue;
+        const QString object = QString::fromUtf8(move.object.data(), move.object.size());
+        const QString action = QString::fromUtf8(move.action.data(), move.action.size());
+        steps << (move.isGo() ? object : object + " + " + action);
+    }
+    return steps;
+}
+
+}  // namespace
 
 // Whole games through the window's lists: each ending leaves the buttons as
 // it should, and the rest of the window usable.
@@ -432,19 +441,12 @@ void GameWindowTest::endings_data()
     QTest::newRow("red lever") << QStringList{"камера пыток", "красный рычаг + нажать"}
                                << "-------------------[!провал!]-------------------"
                                << "imgSky" << false << 7;
-    const QStringList prepared{
-        "гостиная", "заяц с барабаном + включить", "библиотека", "сундук + открыть",
-        "баня", "рычаг + нажать", "бассейн + помыться", "одежда + постирать",
-        "вентилятор + включить", "винный погреб", "бочка + открыть", "кухня",
-        "рычаг + нажать", "вино + попить"};
     QTest::newRow("tunnel, hungry")
-        << prepared + QStringList{"мастерская", "магнит + включить", "пульт + нажать",
-                                  "рычаг + нажать", "туннель + идти"}
+        << winningSteps(&vintobolt::GameFlags::bunEaten)
         << "-------------------[!провал!]-------------------" << "imgSky" << false << 1;
     QTest::newRow("won")
-        << prepared + QStringList{"булка + съесть", "мастерская", "магнит + включить",
-                                  "пульт + нажать", "рычаг + нажать", "туннель + идти"}
-        << "-------------------[!игра пройдена!]-------------------" << "imgForest" << true << 1;
+        << winningSteps() << "-------------------[!игра пройдена!]-------------------"
+        << "imgForest" << true << 1;
 }
 
 void GameWindowTest::endings()
@@ -464,20 +466,20 @@ void GameWindowTest::endings()
     // The last press: the rule's own entry, then the banner after an empty line.
     QVERIFY(last.contains("\n\n" + banner + "\n"));
     QVERIFY(!last.endsWith('\n'));
-    QCOMPARE(button("cmdExe")->isEnabled(), executeEnabled);
-    QVERIFY(!button("cmdGo")->isEnabled());
+    QCOMPARE(button(game, "cmdExe")->isEnabled(), executeEnabled);
+    QVERIFY(!button(game, "cmdGo")->isEnabled());
     QCOMPARE(scene(), pictureKey(qPrintable(picture)));
-    QCOMPARE(box("cmbPlace")->count(), places);
+    QCOMPARE(box(game, "cmbPlace")->count(), places);
     for (const char* name : {"cmdNew", "cmdAbout", "cmdExit"})
-        QVERIFY(button(name)->isEnabled());
+        QVERIFY(button(game, name)->isEnabled());
 
     // A disabled button does nothing; the selectors still take typing.
     const QString after = logOf(game);
-    click(button("cmdGo"));
-    if (!executeEnabled) click(button("cmdExe"));
+    click(button(game, "cmdGo"));
+    if (!executeEnabled) click(button(game, "cmdExe"));
     QCOMPARE(logOf(game), after);
-    typeInto(box("cmbSub"), "комната");
-    QCOMPARE(box("cmbSub")->currentText(), QString("комната"));
+    typeInto(box(game, "cmbSub"), "комната");
+    QCOMPARE(box(game, "cmbSub")->currentText(), QString("комната"));
 }
 
 // Only a press of the left button alone on the title strip or its title
@@ -503,7 +505,7 @@ void GameWindowTest::dragByTitleStrip()
     QFETCH(QString, where);
     QFETCH(int, buttons);
     QFETCH(bool, moves);
-    QWidget* target = child(qPrintable(where));
+    QWidget* target = child(game, qPrintable(where));
     if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
     const QPoint start = game->pos();
     const QPoint grip(20, target->height() / 2);

@@ -62,12 +62,6 @@ private:
     Windows* windows = nullptr;
     FrmGame* game = nullptr;
 
-    QWidget* child(const char* name) const
-    {
-        QWidget* w = game->findChild<QWidget*>(name);
-        if (!w) qWarning("no %s", name);
-        return w;
-    }
 
 private slots:
     void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
@@ -91,10 +85,10 @@ void HighDpiTest::windowTwiceAsLarge()
     QCOMPARE(shot.size(), QSize(1426, 898));
     QCOMPARE(shot.devicePixelRatio(), 2.0);
     QCOMPARE(game->size(), QSize(713, 449));
-    QCOMPARE(child("cmdExe")->geometry(), QRect(184, 280, 65, 46));
-    QCOMPARE(child("txtGame")->geometry(), QRect(256, 16, 456, 432));
-    QCOMPARE(child("imgGame")->geometry(), QRect(0, 16, 256, 256));
-    QCOMPARE(child("imgGame")->grab().size(), QSize(512, 512));
+    QCOMPARE(child(game, "cmdExe")->geometry(), QRect(184, 280, 65, 46));
+    QCOMPARE(child(game, "txtGame")->geometry(), QRect(256, 16, 456, 432));
+    QCOMPARE(child(game, "imgGame")->geometry(), QRect(0, 16, 256, 256));
+    QCOMPARE(child(game, "imgGame")->grab().size(), QSize(512, 512));
 }
 
 // Every picture of the set is drawn at twice its logical size and says so.
@@ -130,7 +124,7 @@ void HighDpiTest::picturesAtFullResolution()
 // What the window shows of the scene and the logo is the sharp drawing.
 void HighDpiTest::sceneNotADoubledBitmap()
 {
-    const QImage scene = child("imgGame")->grab().toImage();
+    const QImage scene = child(game, "imgGame")->grab().toImage();
     QCOMPARE(scene.size(), QSize(512, 512));
     QCOMPARE(scene, windows->pictures().scene(vintobolt::Picture::imgWorkshop).toImage()
                         .convertToFormat(scene.format()));
@@ -140,7 +134,7 @@ void HighDpiTest::sceneNotADoubledBitmap()
         512, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QVERIFY2(difference(scene, doubled) > 0.05, qPrintable(QString::number(difference(scene, doubled))));
     QVERIFY(detail(scene) > 0.25);
-    QVERIFY(detail(child("imgLogo")->grab().toImage()) > 0.25);
+    QVERIFY(detail(child(game, "imgLogo")->grab().toImage()) > 0.25);
 }
 
 // Text is laid out for the dense screen: its strokes have detail below two
@@ -158,7 +152,7 @@ void HighDpiTest::textAtFullResolution()
 {
     QFETCH(QString, name);
     QFETCH(double, least);
-    QWidget* widget = child(qPrintable(name));
+    QWidget* widget = child(game, qPrintable(name));
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
     const QImage shot = widget->grab().toImage();
     QCOMPARE(shot.size(), widget->size() * 2);
@@ -180,7 +174,7 @@ void HighDpiTest::smallWindowsAtFullResolution()
     QWidget* about = windows->about();
     QVERIFY(about);
     QCOMPARE(about->grab().size(), QSize(784, 250));
-    const QImage picture = about->findChild<QLabel*>("Image1")->grab().toImage();
+    const QImage picture = child<QLabel>(about, "Image1")->grab().toImage();
     QCOMPARE(picture.size(), QSize(290, 218));
     QVERIFY2(detail(picture) > 0.25, qPrintable(QString::number(detail(picture))));
 }

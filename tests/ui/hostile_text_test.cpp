@@ -32,7 +32,6 @@ private:
     Windows* windows = nullptr;
     FrmGame* game = nullptr;
 
-    QComboBox* box(const char* name) const { return game->findChild<QComboBox*>(name); }
 
     // What the window shows: the log, the caption, the buttons, every
     // selector's text and list.
@@ -45,11 +44,11 @@ private:
     };
     Shown shown() const
     {
-        Shown s{logOf(game), game->findChild<QLabel*>("lblPlace")->text(),
-                game->findChild<QPushButton*>("cmdExe")->isEnabled(),
-                game->findChild<QPushButton*>("cmdGo")->isEnabled(), {}, {}};
+        Shown s{logOf(game), child<QLabel>(game, "lblPlace")->text(),
+                button(game, "cmdExe")->isEnabled(),
+                button(game, "cmdGo")->isEnabled(), {}, {}};
         for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) {
-            QComboBox* b = box(name);
+            QComboBox* b = box(game, name);
             s.texts << b->currentText();
             QStringList items;
             for (int i = 0; i < b->count(); ++i) items << b->itemText(i);
@@ -190,23 +189,23 @@ void HostileTextTest::silence()
         for (const auto& [variant, paste] : variants) {
             const QString where =
                 QStringLiteral("%1 with %2 characters").arg(target.name).arg(variant.size());
-            box(target.other)->setEditText(QString::fromUtf8(target.partner));
+            box(game, target.other)->setEditText(QString::fromUtf8(target.partner));
             if (how == Entry::pasted) copyToClipboard(paste);
-            enter(box(target.name), variant, how);
-            QCOMPARE(box(target.name)->currentText(), variant);
+            enter(box(game, target.name), variant, how);
+            QCOMPARE(box(game, target.name)->currentText(), variant);
             const Shown before = shown();
 
-            QTest::mouseClick(game->findChild<QPushButton*>("cmdExe"), Qt::LeftButton);
-            QTest::mouseClick(game->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
+            QTest::mouseClick(button(game, "cmdExe"), Qt::LeftButton);
+            QTest::mouseClick(button(game, "cmdGo"), Qt::LeftButton);
             const Shown after = shown();
             QVERIFY2(after.log == before.log, qPrintable(where + ": the log changed"));
             QVERIFY2(after.texts == before.texts, qPrintable(where + ": a selector's text changed"));
             QVERIFY2(after == before, qPrintable(where + ": the window changed"));
         }
     }
-    QCOMPARE(box("cmbSub")->count(), 5);
-    QCOMPARE(box("cmbGo")->count(), 5);
-    QCOMPARE(box("cmbPlace")->count(), 7);
+    QCOMPARE(box(game, "cmbSub")->count(), 5);
+    QCOMPARE(box(game, "cmbGo")->count(), 5);
+    QCOMPARE(box(game, "cmbPlace")->count(), 7);
 }
 
 QTEST_MAIN(HostileTextTest)

@@ -50,8 +50,6 @@ private:
     Windows* windows = nullptr;
     FrmGame* game = nullptr;
 
-    LogBox* log() const { return static_cast<LogBox*>(game->findChild<QPlainTextEdit*>("txtGame")); }
-    QComboBox* box(const char* name) const { return game->findChild<QComboBox*>(name); }
 
     // Tab until the named control has the focus; false if it never gets it.
     bool tabTo(const QString& name)
@@ -88,13 +86,13 @@ void KeyboardTest::playWithKeysOnly()
     QVERIFY(tabTo("cmbPlace"));
     typeText(focused(), "баня");
     enterAndEscape();
-    QCOMPARE(box("cmbPlace")->currentText(), QString("баня"));
+    QCOMPARE(box(game, "cmbPlace")->currentText(), QString("баня"));
     QCOMPARE(logOf(game), opening);
     QVERIFY(tabTo("cmdGo"));
     enterAndEscape();
     QCOMPARE(logOf(game), opening);
     key(Qt::Key_Space);
-    QCOMPARE(game->findChild<QLabel*>("lblPlace")->text(), QString("баня"));
+    QCOMPARE(child<QLabel>(game, "lblPlace")->text(), QString("баня"));
     QCOMPARE(focusName(), QString("txtGame"));
     const QString arrived = logOf(game);
     QVERIFY(arrived.size() > opening.size());
@@ -103,12 +101,12 @@ void KeyboardTest::playWithKeysOnly()
     // opens it, the arrows walk it, Enter picks.
     QVERIFY(tabTo("cmbSub"));
     key(Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView* list = box("cmbSub")->view();
+    QAbstractItemView* list = box(game, "cmbSub")->view();
     QTRY_VERIFY(list->isVisible());
     for (int i = 0; i < 10 && list->currentIndex().data().toString() != "рычаг"; ++i) key(Qt::Key_Down);
     key(Qt::Key_Return);
     QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(box("cmbSub")->currentText(), QString("рычаг"));
+    QCOMPARE(box(game, "cmbSub")->currentText(), QString("рычаг"));
     QCOMPARE(focusName(), QString("cmbSub"));
 
     // The action typed, Execute pressed with Space.
@@ -154,34 +152,34 @@ void KeyboardTest::zoomKeys()
     QFETCH(int, keyCode);
     QFETCH(int, modifiers);
     QFETCH(int, change);
-    QWidget* target = game->findChild<QWidget*>(focus);
+    QWidget* target = child(game, qPrintable(focus));
     target->setFocus();
     QTRY_COMPARE(focusName(), focus);
     const QString text = logOf(game);
-    const QFont buttons = game->findChild<QPushButton*>("cmdExe")->font();
-    const int normal = log()->textPixels();
+    const QFont buttons = button(game, "cmdExe")->font();
+    const int normal = logBox(game)->textPixels();
     QCOMPARE(normal, LogBox::normalTextPixels());
 
     key(Qt::Key(keyCode), Qt::KeyboardModifiers(modifiers));
-    const int after = log()->textPixels();
+    const int after = logBox(game)->textPixels();
     QCOMPARE(after > normal ? 1 : after < normal ? -1 : 0, change);
-    QCOMPARE(QFontInfo(log()->font()).pixelSize(), after);
+    QCOMPARE(QFontInfo(logBox(game)->font()).pixelSize(), after);
     QCOMPARE(logOf(game), text);
-    QCOMPARE(game->findChild<QPushButton*>("cmdExe")->font(), buttons);
+    QCOMPARE(button(game, "cmdExe")->font(), buttons);
 }
 
 // However often pressed, the size stays readable and fits the log.
 void KeyboardTest::zoomBounds()
 {
-    log()->setFocus();
+    logBox(game)->setFocus();
     for (int i = 0; i < 40; ++i) key(Qt::Key_Plus, Qt::ControlModifier);
-    QCOMPARE(log()->textPixels(), LogBox::largestTextPixels());
+    QCOMPARE(logBox(game)->textPixels(), LogBox::largestTextPixels());
     QVERIFY(LogBox::largestTextPixels() <= 40);
     for (int i = 0; i < 80; ++i) key(Qt::Key_Minus, Qt::ControlModifier);
-    QCOMPARE(log()->textPixels(), LogBox::smallestTextPixels());
+    QCOMPARE(logBox(game)->textPixels(), LogBox::smallestTextPixels());
     QVERIFY(LogBox::smallestTextPixels() >= 7);
     key(Qt::Key_Plus, Qt::ControlModifier);
-    QVERIFY(log()->textPixels() > LogBox::smallestTextPixels());
+    QVERIFY(logBox(game)->textPixels() > LogBox::smallestTextPixels());
 }
 
 // Ctrl with the wheel zooms by notches, a touchpad's small turns adding up;
@@ -189,12 +187,12 @@ void KeyboardTest::zoomBounds()
 void KeyboardTest::zoomWheel()
 {
     for (int i = 0; i < 6; ++i) {
-        box("cmbPlace")->setEditText("мастерская");
-        game->findChild<QPushButton*>("cmdGo")->click();  // text enough to scroll
+        box(game, "cmbPlace")->setEditText("мастерская");
+        button(game, "cmdGo")->click();  // text enough to scroll
     }
-    QWidget* viewport = log()->viewport();
+    QWidget* viewport = logBox(game)->viewport();
     const QPoint at = viewport->rect().center();
-    const int normal = log()->textPixels();
+    const int normal = logBox(game)->textPixels();
     auto wheel = [&](int angle, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                           modifiers, Qt::NoScrollPhase, false);
@@ -202,33 +200,33 @@ void KeyboardTest::zoomWheel()
     };
 
     wheel(120, Qt::ControlModifier);
-    QVERIFY(log()->textPixels() > normal);
+    QVERIFY(logBox(game)->textPixels() > normal);
     wheel(-120, Qt::ControlModifier);
-    QCOMPARE(log()->textPixels(), normal);
+    QCOMPARE(logBox(game)->textPixels(), normal);
     for (int i = 0; i < 3; ++i) wheel(-40, Qt::ControlModifier);
-    QVERIFY(log()->textPixels() < normal);
+    QVERIFY(logBox(game)->textPixels() < normal);
     wheel(-40, Qt::ControlModifier);
     wheel(-40, Qt::ControlModifier);
-    const int smaller = log()->textPixels();
+    const int smaller = logBox(game)->textPixels();
 
-    const int scrolled = log()->verticalScrollBar()->value();
+    const int scrolled = logBox(game)->verticalScrollBar()->value();
     wheel(120, Qt::NoModifier);
-    QCOMPARE(log()->textPixels(), smaller);
-    QVERIFY(log()->verticalScrollBar()->value() < scrolled);
+    QCOMPARE(logBox(game)->textPixels(), smaller);
+    QVERIFY(logBox(game)->verticalScrollBar()->value() < scrolled);
 }
 
 // The zoom lives in its window: the next game starts at the normal size.
 void KeyboardTest::zoomIsForThisWindowOnly()
 {
-    log()->setFocus();
+    logBox(game)->setFocus();
     for (int i = 0; i < 3; ++i) key(Qt::Key_Plus, Qt::ControlModifier);
-    QVERIFY(log()->textPixels() > LogBox::normalTextPixels());
+    QVERIFY(logBox(game)->textPixels() > LogBox::normalTextPixels());
     windows->exitAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     windows->showGame();
     game = windows->game();
     QVERIFY(game);
-    QCOMPARE(log()->textPixels(), LogBox::normalTextPixels());
+    QCOMPARE(logBox(game)->textPixels(), LogBox::normalTextPixels());
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -27,7 +27,6 @@ int openGameWindows()
     return n;
 }
 
-QPushButton* button(QWidget* game, const char* name) { return game->findChild<QPushButton*>(name); }
 
 }  // namespace
 
@@ -38,7 +37,7 @@ private:
     Windows* windows = nullptr;
 
     // From the start of the program to an open game, by a click on the splash.
-    FrmGame* openGame()
+    FrmGame* openGameBySplash()
     {
         windows->showSplash();
         FrmSplash* splash = windows->splash();
@@ -74,7 +73,7 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QVERIFY(splash);
     QCOMPARE(splash->size(), QSize(204, 92));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    auto* timer = splash->findChild<QTimer*>("Timer1");
+    auto* timer = child<QTimer>(splash, "Timer1");
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 1000);
     QVERIFY(timer->isActive());
@@ -93,7 +92,7 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QPointer<FrmSplash> gone = splash;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!gone);  // closed means destroyed, with its timer
-    QTRY_VERIFY(game->findChild<QComboBox*>("cmbSub")->hasFocus());
+    QTRY_VERIFY(box(game, "cmbSub")->hasFocus());
 }
 
 // A click shows the game at once; neither a second click nor the timer
@@ -103,13 +102,17 @@ void LifecycleTest::splashClickShowsGameOnce()
     windows->showSplash();
     FrmSplash* splash = windows->splash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QPointer<QTimer> timer = child<QTimer>(splash, "Timer1");
+    QVERIFY(timer);
     click(splash);
     click(splash);
     FrmGame* game = windows->game();
     QVERIFY(game);
     QVERIFY(!windows->splash());
     QCOMPARE(openGameWindows(), 1);
-    QTest::qWait(2300);
+    // The splash goes with its timer, so no tick is left to show another.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!timer);
     QCOMPARE(windows->game(), game);
     QCOMPARE(openGameWindows(), 1);
 }
@@ -118,13 +121,13 @@ void LifecycleTest::splashClickShowsGameOnce()
 // click brings a new game window in its start state.
 void LifecycleTest::newGameRestoresAFreshWindow()
 {
-    QPointer<FrmGame> first = openGame();
+    QPointer<FrmGame> first = openGameBySplash();
     QVERIFY(first);
     const QString opening = logOf(first);
-    QVERIFY(pick(first->findChild<QComboBox*>("cmbPlace"), "камера пыток"));
+    QVERIFY(pick(box(first, "cmbPlace"), "камера пыток"));
     click(button(first, "cmdGo"));
-    QVERIFY(pick(first->findChild<QComboBox*>("cmbSub"), "красный рычаг"));
-    QVERIFY(pick(first->findChild<QComboBox*>("cmbGo"), "нажать"));
+    QVERIFY(pick(box(first, "cmbSub"), "красный рычаг"));
+    QVERIFY(pick(box(first, "cmbGo"), "нажать"));
     click(button(first, "cmdExe"));
     QVERIFY(!button(first, "cmdExe")->isEnabled());
 
@@ -140,10 +143,10 @@ void LifecycleTest::newGameRestoresAFreshWindow()
     FrmGame* second = windows->game();
     QVERIFY(second);
     QCOMPARE(logOf(second), opening);
-    QCOMPARE(second->findChild<QLabel*>("lblPlace")->text(), QString("мастерская"));
-    QCOMPARE(second->findChild<QComboBox*>("cmbSub")->currentText(), QString("объект"));
-    QCOMPARE(second->findChild<QComboBox*>("cmbPlace")->currentText(), QString("место"));
-    QCOMPARE(second->findChild<QComboBox*>("cmbPlace")->count(), 7);
+    QCOMPARE(child<QLabel>(second, "lblPlace")->text(), QString("мастерская"));
+    QCOMPARE(box(second, "cmbSub")->currentText(), QString("объект"));
+    QCOMPARE(box(second, "cmbPlace")->currentText(), QString("место"));
+    QCOMPARE(box(second, "cmbPlace")->count(), 7);
     QVERIFY(button(second, "cmdExe")->isEnabled());
     QVERIFY(button(second, "cmdGo")->isEnabled());
     QCOMPARE(openGameWindows(), 1);
@@ -202,7 +205,7 @@ void LifecycleTest::aboutGeometry()
 // About is modeless, and a second About only brings the open one forward.
 void LifecycleTest::aboutComesToFront()
 {
-    FrmGame* game = openGame();
+    FrmGame* game = openGameBySplash();
     QVERIFY(game);
     click(button(game, "cmdAbout"));
     QPointer<FrmAbout> about = windows->about();
@@ -288,7 +291,7 @@ void LifecycleTest::aboutDragsByTitleStrip()
     FrmAbout* about = windows->about();
     QVERIFY(QTest::qWaitForWindowExposed(about));
     for (const char* name : {"picTitlebar", "Label2"}) {
-        QWidget* strip = about->findChild<QWidget*>(name);
+        QWidget* strip = child(about, name);
         const QPoint start = about->pos();
         const QPoint pointer = strip->mapToGlobal(QPoint(30, 8));
         QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(30, 8));

@@ -16,6 +16,25 @@
 
 namespace vintobolt::testing {
 
+// The window's control of that object name and type, or null with a warning.
+template <class T = QWidget>
+T* child(const QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(name);
+    if (!found) qWarning("no %s", name);
+    return found;
+}
+inline QComboBox* box(const QWidget* window, const char* name) { return child<QComboBox>(window, name); }
+inline QPushButton* button(const QWidget* window, const char* name)
+{
+    return child<QPushButton>(window, name);
+}
+// The game window's log.
+inline ui::LogBox* logBox(const QWidget* window)
+{
+    return static_cast<ui::LogBox*>(child<QPlainTextEdit>(window, "txtGame"));
+}
+
 // Types text that QTest::keyClicks cannot (it knows only ASCII keys).
 inline void typeText(QWidget* widget, const QString& text)
 {
@@ -64,7 +83,7 @@ inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); 
 // What the log shows, one "\n" a line break.
 inline QString logOf(const QWidget* window)
 {
-    return window->findChild<QPlainTextEdit*>("txtGame")->toPlainText();
+    return logBox(window)->toPlainText();
 }
 
 // The start of an ordinary log entry, as the log shows it.

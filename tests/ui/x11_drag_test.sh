@@ -58,22 +58,34 @@ find_window() {
 position() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
-# Presses a button at (x, y), moves by (dx, dy) in steps, releases. The
-# pauses give a slow build (the sanitizers) time to take the press before the
-# pointer moves, as a hand would.
+# Waits, for at most five seconds, until the window stands at "x y".
+arrives() {
+    local _
+    for _ in $(seq 250); do
+        [ "$(position "$1")" = "$2" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+# Presses a button at (x, y), moves by (dx, dy) in steps, releases. A window
+# that is to follow (to "x y") is held there until it arrives: a slow build
+# (the sanitizers) may take the press only after the pointer has moved, so
+# the pointer keeps nudging, as a hand would, until the window manager's move
+# has caught up.
 drag() {
-    local button=$1 x=$2 y=$3 dx=$4 dy=$5 i
-    xdotool mousemove "$x" "$y"
-    sleep 0.1
-    xdotool mousedown "$button"
-    sleep 0.5
+    local button=$1 x=$2 y=$3 dx=$4 dy=$5 to=${6:-} i
+    xdotool mousemove "$x" "$y" mousedown "$button"
     for i in 1 2 3 4 5; do
         xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5))
-        sleep 0.05
     done
-    sleep 0.3
+    if [ -n "$to" ]; then
+        for i in $(seq 250); do
+            [ "$(position "$game_window")" = "$to" ] && break
+            xdotool mousemove $((x + dx + 1)) $((y + dy)) mousemove $((x + dx)) $((y + dy))
+            sleep 0.02
+        done
+    fi
     xdotool mouseup "$button"
-    sleep 0.3
 }
 
 start=$(date +%s%N)
@@ -94,7 +106,7 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 [ -n "$splash" ] || fail "no splash before the game window"
 echo "game window after ${elapsed_ms} ms"
 ((elapsed_ms >= 1800)) || fail "the game window came after ${elapsed_ms} ms, before the second tick"
-sleep 0.5
+for _ in $(seq 100); do [ -z "$(find_window 204 92 || true)" ] && break; sleep 0.02; done
 [ -z "$(find_window 204 92 || true)" ] || fail "the splash is still open"
 
 xprop -id "$game_window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "on the task bar"
@@ -104,21 +116,25 @@ import -window root "$shots/game.png"
 read -r x0 y0 < <(position "$game_window")
 echo "at $x0,$y0"
 
-drag 1 $((x0 + 300)) $((y0 + 8)) 60 40
-read -r x1 y1 < <(position "$game_window")
-[ "$x1,$y1" = "$((x0 + 60)),$((y0 + 40))" ] || fail "left drag on the strip: $x0,$y0 -> $x1,$y1"
+drag 1 $((x0 + 300)) $((y0 + 8)) 60 40 "$((x0 + 60)) $((y0 + 40))"
+arrives "$game_window" "$((x0 + 60)) $((y0 + 40))" ||
+    fail "left drag on the strip: $x0,$y0 -> $(position "$game_window")"
+x1=$((x0 + 60)) y1=$((y0 + 40))
 
-drag 1 $((x1 + 20)) $((y1 + 8)) -30 25  # on the title text
-read -r x2 y2 < <(position "$game_window")
-[ "$x2,$y2" = "$((x1 - 30)),$((y1 + 25))" ] || fail "left drag on the title: $x1,$y1 -> $x2,$y2"
+drag 1 $((x1 + 20)) $((y1 + 8)) -30 25 "$((x1 - 30)) $((y1 + 25))"  # on the title text
+arrives "$game_window" "$((x1 - 30)) $((y1 + 25))" ||
+    fail "left drag on the title: $x1,$y1 -> $(position "$game_window")"
+x2=$((x1 - 30)) y2=$((y1 + 25))
 
+# Drags that must not move it; the left drag after them shows that they did
+# not, even late, since the game takes the presses in their order.
 drag 3 $((x2 + 300)) $((y2 + 8)) 50 50
-read -r x3 y3 < <(position "$game_window")
-[ "$x3,$y3" = "$x2,$y2" ] || fail "right drag moved it: $x2,$y2 -> $x3,$y3"
-
+[ "$(position "$game_window")" = "$x2 $y2" ] || fail "right drag moved it: $x2,$y2 -> $(position "$game_window")"
 drag 1 $((x2 + 450)) $((y2 + 200)) 50 50
-read -r x4 y4 < <(position "$game_window")
-[ "$x4,$y4" = "$x2,$y2" ] || fail "drag on the log moved it: $x2,$y2 -> $x4,$y4"
+[ "$(position "$game_window")" = "$x2 $y2" ] || fail "drag on the log moved it: $x2,$y2 -> $(position "$game_window")"
+drag 1 $((x2 + 300)) $((y2 + 8)) 40 -20 "$((x2 + 40)) $((y2 - 20))"
+arrives "$game_window" "$((x2 + 40)) $((y2 - 20))" ||
+    fail "a right drag or a drag on the log moved it: $x2,$y2 -> $(position "$game_window") after one more left drag"
 
 import -window root "$shots/game-dragged.png"
 
