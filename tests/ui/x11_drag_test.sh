@@ -135,6 +135,7 @@ drag 1 $((x2 + 450)) $((y2 + 200)) 50 50
 drag 1 $((x2 + 300)) $((y2 + 8)) 40 -20 "$((x2 + 40)) $((y2 - 20))"
 arrives "$game_window" "$((x2 + 40)) $((y2 - 20))" ||
     fail "a right drag or a drag on the log moved it: $x2,$y2 -> $(position "$game_window") after one more left drag"
+x2=$((x2 + 40)) y2=$((y2 - 20))
 
 import -window root "$shots/game-dragged.png"
 
