@@ -15,6 +15,7 @@
 #include "move_form.h"
 #include "pictures.h"
 #include "platform.h"
+#include "selector_field.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -65,6 +66,8 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     return b;
 }
 
+SelectorField* field(QComboBox* box) { return static_cast<SelectorField*>(box->lineEdit()); }
+
 // An editable drop-down list whose text is exactly what was typed or picked:
 // nothing typed is added to the list, and nothing completes the typing.
 QComboBox* selectorBox(const char* name, const char* initial, const char* accessible,
@@ -74,12 +77,14 @@ QComboBox* selectorBox(const char* name, const char* initial, const char* access
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setEditable(true);
+    box->setLineEdit(new SelectorField(box));
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     // Whatever is pasted stays whole; the line edit would cut it at 32767.
     box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     box->setMaxVisibleItems(10);
     box->setEditText(QString::fromUtf8(initial));
+    field(box)->placeholderShown();
     // The text field has the focus for the selector, and on Linux Qt names a
     // selector by its text; so the field carries the name too.
     for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->lineEdit())}) {
@@ -349,6 +354,7 @@ void FrmGame::refillSelector(Selector which, std::string_view placeholder,
     // Qt makes the first item current; the placeholder is what shows.
     box->setCurrentIndex(-1);
     box->setEditText(text(placeholder));
+    field(box)->placeholderShown();
 }
 
 void FrmGame::setGoEnabled(bool enabled) { cmdGo->setEnabled(enabled); }

@@ -61,6 +61,8 @@ private slots:
     void tabOrder();
     void shortGame();
     void typedTextIsKeptExactly();
+    void typingReplacesPlaceholder_data();
+    void typingReplacesPlaceholder();
     void caretAtEndAfterCommand_data();
     void caretAtEndAfterCommand();
     void clickIntoLog();
@@ -203,6 +205,49 @@ void GameWindowTest::tabOrder()
         QVERIFY(focus);
         QCOMPARE(focus->objectName(), next);
     }
+}
+
+// A selector that gets the focus while it shows its placeholder has its
+// whole text selected, so typing replaces it; a text the player typed or
+// picked is edited where the click puts the caret.
+void GameWindowTest::typingReplacesPlaceholder_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("before");  // start: as the window opens; else a click after it
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("cmbSub at the start") << "cmbSub" << "start" << true;
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"})
+        QTest::addRow("%s clicked", name) << name << "click" << true;
+    QTest::newRow("cmbSub clicked after a refill") << "cmbSub" << "go" << true;
+    QTest::newRow("cmbGo clicked after a refill") << "cmbGo" << "go" << true;
+    QTest::newRow("cmbPlace clicked on a picked place") << "cmbPlace" << "go" << false;
+    QTest::newRow("cmbSub clicked on a typed text") << "cmbSub" << "typed" << false;
+}
+
+void GameWindowTest::typingReplacesPlaceholder()
+{
+    QFETCH(QString, selector);
+    QFETCH(QString, before);
+    QFETCH(bool, replaced);
+    QComboBox* selectorBox = box(game, qPrintable(selector));
+    QLineEdit* field = selectorBox->lineEdit();
+    if (before == "go") go("баня");
+    if (before == "typed") typeInto(selectorBox, "рука");
+    if (before != "start") {
+        click(logBox(game));
+        QVERIFY(!field->hasFocus());
+        // A press, a jitter of the hand with the button held, a release.
+        const QPoint spot = field->rect().center();
+        QTest::mousePress(field, Qt::LeftButton, {}, spot);
+        QTest::mouseMove(field, spot + QPoint(6, 0));
+        QTest::mouseRelease(field, Qt::LeftButton, {}, spot + QPoint(6, 0));
+    }
+    QVERIFY(field->hasFocus());
+    const QString shown = selectorBox->currentText();
+    QCOMPARE(field->selectedText() == shown, replaced);
+    typeText(field, "магнит");
+    QCOMPARE(selectorBox->currentText() == "магнит", replaced);
+    QCOMPARE(selectorBox->currentText().size(), replaced ? 6 : shown.size() + 6);
 }
 
 // Each place's own picture comes into the scene on arrival.
