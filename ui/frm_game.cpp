@@ -1,5 +1,6 @@
 #include "frm_game.h"
 
+#include <QtGui/QCloseEvent>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QShortcut>
@@ -291,6 +292,15 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     // Load: a new game, before the window is first seen.
     game.newGame();
     cmbSub->setFocus();
+}
+
+// Exit and New game close the window once the program has let go of it; a
+// close it did not ask for (Alt+F4, the window manager's close button) is
+// the player's Exit.
+void FrmGame::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (windows.game() == this) windows.exitAll();
 }
 
 // Execute and Go give the log the focus first; whether or not the focus

@@ -70,6 +70,9 @@ public:
     void setExecuteEnabled(bool enabled) override;
     void focusLog() override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // The two commands, pressed: Execute and Go.
     void execute();

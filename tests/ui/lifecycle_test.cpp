@@ -62,6 +62,7 @@ private slots:
     void aboutClosesOnClick();
     void aboutDragsByTitleStrip();
     void programRunsUntilExit();
+    void windowSystemCloseIsExit();
 };
 
 // The timer ticks every second; the second tick shows the game, and the
@@ -338,6 +339,26 @@ void LifecycleTest::programRunsUntilExit()
     QTimer::singleShot(10000, this, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(seen, QStringList({"splash after new game", "game and About", "About across a new game", "exit"}));
+    QVERIFY(!windows->game());
+    QVERIFY(!windows->splash());
+    QVERIFY(!windows->about());
+}
+
+// Alt+F4 or the window manager's close on the game window, with the About
+// window open: as Exit, every window closes and the program ends.
+void LifecycleTest::windowSystemCloseIsExit()
+{
+    bool closed = false;
+    QTimer::singleShot(0, this, [&] {
+        FrmGame* game = openGameBySplash();
+        if (!game) return;
+        click(button(game, "cmdAbout"));
+        if (!windows->about()) return;
+        closed = game->windowHandle()->close();
+    });
+    QTimer::singleShot(10000, this, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(closed);
     QVERIFY(!windows->game());
     QVERIFY(!windows->splash());
     QVERIFY(!windows->about());

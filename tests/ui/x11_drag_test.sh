@@ -4,7 +4,8 @@
 # with a left-button drag on its title strip by the drag's distance, and does
 # not move with a right-button drag or a drag on the log. The About window
 # stays above the game window when the game window is clicked, also after a
-# new game. Leaves screenshots in the given directory.
+# new game. Alt+F4 on the game window ends the program, the About window with
+# it. Leaves screenshots in the given directory.
 #
 # Usage: x11_drag_test.sh path/to/vintobolt screenshot-dir
 set -euo pipefail
@@ -192,3 +193,21 @@ echo "screenshots in $shots"
 # running, and must have reported nothing.
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")"
 ! grep -qE "Sanitizer|runtime error:" "$work/game.log" || fail "$(cat "$work/game.log")"
+
+# Alt+F4 on the game window, with the About window open, is Exit: both
+# windows close and the program ends.
+[ "$(find_window 392 125 "о программе" || true)" = "$about" ] || fail "no About window before Alt+F4"
+xdotool windowactivate --sync "$new_game"
+xdotool key alt+F4
+for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.05
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the game still runs 5 s after Alt+F4 (About open: $(find_window 392 125 "о программе" || echo no))"
+fi
+status=0
+wait "$game_pid" || status=$?
+((status == 0)) || fail "the game ended with status $status: $(cat "$work/game.log")"
+! grep -qE "Sanitizer|runtime error:" "$work/game.log" || fail "$(cat "$work/game.log")"
+echo "Alt+F4 ended the game"
