@@ -13,6 +13,7 @@ packages=(
     g++ cmake make pkg-config
     libgtest-dev
     qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+    qt6-translations-l10n  # Qt's own texts (context menus) in Russian
     libxcb1-dev  # the windows keep off the task bar on X11
     fonts-dejavu-core fonts-liberation2
     xvfb xauth openbox x11-utils xdotool imagemagick

@@ -3,12 +3,12 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
-#include <QtGui/QShortcut>
 #include <QtGui/QTextCursor>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
@@ -118,6 +118,29 @@ LogBox::LogBox(QWidget* parent) : QPlainTextEdit(parent), sizeIndex(normalSizeIn
     // The log only grows; an undo history of it would only cost memory.
     document()->setUndoRedoEnabled(false);
     setFont(logFont());
+
+    // A window shortcut: from anywhere in the game window, whatever has the
+    // focus. A new window starts at the normal size, and nothing is kept.
+    zoomIn = new QAction(QStringLiteral("Крупнее"), this);
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOut = new QAction(QStringLiteral("Мельче"), this);
+    zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    for (QAction* action : {zoomIn, zoomOut}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(zoomIn, &QAction::triggered, this, [this] { zoom(1); });
+    connect(zoomOut, &QAction::triggered, this, [this] { zoom(-1); });
+}
+
+void LogBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->addSeparator();
+    menu->addAction(zoomIn);
+    menu->addAction(zoomOut);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 // The text is sized in pixels, which QPlainTextEdit::zoomIn() (made for
@@ -128,6 +151,9 @@ void LogBox::zoom(int steps)
     const int index = std::clamp(sizeIndex + steps, 0, last);
     if (index == sizeIndex) return;
     sizeIndex = index;
+    // At either end of the scale the menu shows that way greyed out.
+    zoomIn->setEnabled(index < last);
+    zoomOut->setEnabled(index > 0);
     QFont f = font();
     f.setPixelSize(kTextSizes[index]);
     setFont(f);
@@ -255,14 +281,6 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     txtGame->setAccessibleName("журнал игры");
     txtGame->setAccessibleDescription(
         "ответы игры, новые в конце; Ctrl+плюс и Ctrl+минус меняют размер текста");
-
-    // Reading comfort from anywhere in the window; a new window starts at the
-    // normal size, and nothing is kept.
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                                    QKeySequence(Qt::CTRL | Qt::Key_Equal)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { txtGame->zoom(1); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), this), &QShortcut::activated, this,
-            [this] { txtGame->zoom(-1); });
 
     // The title strip, over the top edge of the picture's frame.
     const TitleStrip title =

@@ -4,6 +4,7 @@
 // scene picture live in it and die with it. Loading the window (building it)
 // starts a new game.
 
+#include <QtGui/QAction>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QWidget>
 
@@ -31,7 +32,9 @@ public:
     void moveCaretToEnd();
 
     // Reading comfort: the text one size larger (steps > 0) or smaller, within
-    // a few sizes around the normal one. Only this window keeps it.
+    // a few sizes around the normal one. Only this window keeps it. The
+    // actions «Крупнее» (Ctrl+plus) and «Мельче» (Ctrl+minus) do it from
+    // anywhere in the window and from the log's context menu.
     void zoom(int steps);
     // The text's size in pixels, and the size at which every log starts.
     int textPixels() const;
@@ -42,11 +45,15 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Qt's own menu with the zoom added.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Ctrl+wheel zooms; the plain wheel scrolls.
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool focusedByPress = false;
+    QAction* zoomIn;
+    QAction* zoomOut;
     int sizeIndex;
     int wheelAngle = 0;  // eighths of a degree not yet turned into a step
 };

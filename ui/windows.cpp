@@ -1,7 +1,9 @@
 #include "windows.h"
 
 #include <QtCore/QEventLoopLocker>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QTimer>
+#include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QWindow>
@@ -41,6 +43,15 @@ void setUpApplication()
     QGuiApplication::setApplicationName("Vintobolt");
     QGuiApplication::setDesktopFileName("invalid.vintobolt.Vintobolt");
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));
+
+    // The game is played in Russian whatever the desktop's language, and so
+    // are Qt's own texts: the context menus of the log and the selectors.
+    // Without the translation installed they stay in English.
+    auto* qtTexts = new QTranslator(qApp);
+    if (qtTexts->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    else
+        delete qtTexts;
 }
 
 Windows::Windows() = default;

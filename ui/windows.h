@@ -10,7 +10,8 @@
 
 namespace vintobolt::ui {
 
-// The program's name, desktop entry and icon, set before its first window.
+// The program's name, desktop entry and icon, and Qt's own texts in Russian,
+// set before its first window.
 void setUpApplication();
 
 class FrmAbout;

@@ -3,6 +3,7 @@
 
 #include <QtGui/QClipboard>
 #include <QtGui/QFontInfo>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
@@ -49,7 +50,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { fastDoubleClick(); }
+    void initTestCase()
+    {
+        fastDoubleClick();
+        vintobolt::ui::setUpApplication();
+    }
     void init() { QVERIFY(openGame(windows, game)); }
     void cleanup() { closeAll(windows); }
 
@@ -67,6 +72,8 @@ private slots:
     void caretAtEndAfterCommand();
     void clickIntoLog();
     void logIsReadOnlyAndCopyable();
+    void contextMenusInRussian_data();
+    void contextMenusInRussian();
     void keysOnButtons();
     void arrivalShowsItsPicture_data();
     void arrivalShowsItsPicture();
@@ -428,6 +435,52 @@ void GameWindowTest::logIsReadOnlyAndCopyable()
 }
 
 // No button answers Enter or Escape; Space presses the focused one.
+// Qt's own entries of the context menus speak Russian, as the game does; the
+// log's menu also offers its zoom with the keys for it.
+void GameWindowTest::contextMenusInRussian_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("entries");  // some of them, without accelerators
+    QTest::newRow("txtGame") << "txtGame"
+                             << QStringList{"Копировать", "Выделить всё", "Крупнее", "Мельче"};
+    for (const char* selector : {"cmbSub", "cmbGo", "cmbPlace"})
+        QTest::newRow(selector) << selector << QStringList{"Отменить действие", "Вставить", "Выделить всё"};
+}
+
+void GameWindowTest::contextMenusInRussian()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, entries);
+    QWidget* target = child(game, qPrintable(name));
+    if (auto* log = qobject_cast<QPlainTextEdit*>(target)) target = log->viewport();
+    if (auto* selector = qobject_cast<QComboBox*>(target)) target = selector->lineEdit();
+    const QPoint spot = target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, spot, target->mapToGlobal(spot));
+    QApplication::sendEvent(target, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+
+    QStringList seen;
+    QMap<QString, QAction*> byText;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        // Qt appends the keys after a tab; an '&' marks the accelerator.
+        QString text = action->text().section('\t', 0, 0).remove('&');
+        QVERIFY2(text.contains(QRegularExpression("^[А-яЁё ]+$")), qPrintable(action->text()));
+        seen << text;
+        byText[text] = action;
+    }
+    for (const QString& entry : entries) QVERIFY2(seen.contains(entry), qPrintable(seen.join(", ")));
+    if (name == "txtGame") {
+        QCOMPARE(byText["Крупнее"]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QCOMPARE(byText["Мельче"]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+        const int normal = logBox(game)->textPixels();
+        byText["Крупнее"]->trigger();
+        QVERIFY(logBox(game)->textPixels() > normal);
+    }
+    menu->close();
+}
+
 void GameWindowTest::keysOnButtons()
 {
     typeInto(box(game, "cmbSub"), "комната");
