@@ -68,6 +68,7 @@ private slots:
     void cleanup() { closeAll(windows); }
 
     void playWithKeysOnly();
+    void titleStripShowsFocus();
     void zoomKeys_data();
     void zoomKeys();
     void zoomBounds();
@@ -124,6 +125,27 @@ void KeyboardTest::playWithKeysOnly()
              qPrintable(reply));
     QCOMPARE(focusName(), QString("txtGame"));
     QVERIFY(windows->game() && !windows->about());
+}
+
+// The Tab order ends on the title strip, which then shows a focus frame, and
+// only then.
+void KeyboardTest::titleStripShowsFocus()
+{
+    QWidget* strip = game->findChild<QWidget*>("picTitlebar");
+    const QImage unfocused = strip->grab().toImage();
+    QVERIFY(tabTo("picTitlebar"));
+    const QImage focused = strip->grab().toImage();
+    QVERIFY(focused != unfocused);
+    // The frame is whole: it shows over the title as well as beside it.
+    const QRect title = game->findChild<QWidget*>("Label2")->geometry();
+    int overTitle = 0, beside = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)) ++(title.contains(x, y) ? overTitle : beside);
+    QVERIFY2(overTitle > 0 && beside > 0, qPrintable(QString("%1 %2").arg(overTitle).arg(beside)));
+    key(Qt::Key_Tab);
+    QCOMPARE(focusName(), QString("cmbSub"));
+    QCOMPARE(strip->grab().toImage(), unfocused);
 }
 
 // Each zoom key, from each kind of control that may have the focus.
