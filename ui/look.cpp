@@ -84,8 +84,14 @@ void centre(QWidget* window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    const QRect free = screen->availableGeometry();
     QRect frame(QPoint(), window->size());
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(free.center());
+    // A window larger than the free area (a small screen at a large scale)
+    // keeps its top left corner on it, and so its title strip, the only
+    // handle it can be dragged by, and the title on it.
+    frame.moveLeft(std::max(frame.left(), free.left()));
+    frame.moveTop(std::max(frame.top(), free.top()));
     window->move(frame.topLeft());
 }
 

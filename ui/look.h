@@ -52,7 +52,8 @@ Outline* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* pare
 // grey background, the windows' font, and deletion when closed.
 void setUpWindow(QWidget* window, const char* name, const QString& title, QSize size);
 
-// Puts a window in the middle of the screen's free area.
+// Puts a window in the middle of the screen's free area; one too large for it
+// starts at the free area's top left corner, its title strip on the screen.
 void centre(QWidget* window);
 
 }  // namespace vintobolt::ui

@@ -75,6 +75,8 @@ private slots:
     void textAtFullResolution_data();
     void textAtFullResolution();
     void smallWindowsAtFullResolution();
+    void windowsOnTheScreen_data();
+    void windowsOnTheScreen();
 };
 
 // The layout in logical pixels is the one of a normal screen; every device
@@ -177,6 +179,42 @@ void HighDpiTest::smallWindowsAtFullResolution()
     const QImage picture = child<QLabel>(about, "Image1")->grab().toImage();
     QCOMPARE(picture.size(), QSize(290, 218));
     QVERIFY2(detail(picture) > 0.25, qPrintable(QString::number(detail(picture))));
+}
+
+// The offscreen screen of 800 x 800 pixels holds 400 x 400 logical pixels at
+// this scale (as a 1280 x 800 screen does 640 x 400): the windows that fit
+// are centred in its free area, and the game window, which does not, keeps
+// its title strip on the screen.
+void HighDpiTest::windowsOnTheScreen_data()
+{
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("frmGame") << false;
+    QTest::newRow("frmSplash") << true;
+    QTest::newRow("frmAbout") << true;
+}
+
+void HighDpiTest::windowsOnTheScreen()
+{
+    QFETCH(bool, fits);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString name = QTest::currentDataTag();
+    if (name == "frmSplash") windows->showSplash();
+    if (name == "frmAbout") windows->showAbout();
+    QWidget* window = name == "frmGame" ? static_cast<QWidget*>(windows->game())
+                      : name == "frmSplash" ? static_cast<QWidget*>(windows->splash())
+                                            : static_cast<QWidget*>(windows->about());
+    QVERIFY(window);
+    const QRect frame = window->frameGeometry();
+    QCOMPARE(frame.width() <= free.width() && frame.height() <= free.height(), fits);
+    if (fits) {
+        QVERIFY(free.contains(frame));
+        QVERIFY((frame.center() - free.center()).manhattanLength() <= 2);
+    } else {
+        QCOMPARE(frame.topLeft(), free.topLeft());
+        const QWidget* strip = window->findChild<QWidget*>("picTitlebar");
+        const QRect title(strip->mapToGlobal(QPoint()), window->findChild<QWidget*>("Label2")->size());
+        QVERIFY(free.contains(title));
+    }
 }
 
 QTEST_MAIN(HighDpiTest)
