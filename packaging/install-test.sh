@@ -23,6 +23,7 @@ expected=(
     "$bindir/vintobolt"
     "share/applications/$id.desktop"
     "share/metainfo/$id.metainfo.xml"
+    "share/dbus-1/services/$id.service"
     "share/icons/hicolor/scalable/apps/$id.svg"
     share/man/man6/vintobolt.6
     share/man/ru/man6/vintobolt.6
@@ -51,6 +52,16 @@ appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the 
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = vintobolt ] || fail "Exec is '$(key Exec)', not the installed vintobolt"
 [ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)', not the installed icon $id"
+
+# The entry is started over the session bus, whose service file owns the
+# id's name and starts the installed binary by its full path.
+[ "$(key DBusActivatable)" = true ] || fail "the entry is not DBusActivatable"
+service=$prefix/share/dbus-1/services/$id.service
+skey() { sed -n "s/^$1=//p" "$service"; }
+[ "$(sed -n 1p "$service")" = "[D-BUS Service]" ] || fail "$id.service has no [D-BUS Service] group"
+[ "$(skey Name)" = "$id" ] || fail "the service's Name is '$(skey Name)', not $id"
+exec_path=$(skey Exec)
+[[ "$exec_path" == "$prefix"/* && -x "$exec_path" ]] || fail "the service's Exec '$exec_path' is not the installed binary"
 
 # The metadata describes this id and this version.
 grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"

@@ -22,6 +22,7 @@ packages=(
     desktop-file-utils appstream man-db  # install test
     build-essential dpkg-dev debhelper lintian  # package test: dpkg-buildpackage, lintian
     python3 hunspell hunspell-ru  # the spelling test
+    dbus-daemon  # private session buses for the tests of one game per session
 )
 
 missing=()

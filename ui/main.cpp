@@ -1,15 +1,20 @@
 // Vintobolt: a text adventure in Russian. No command line, no settings, no
-// files: a game lives in its window until a new game or the exit.
+// files: a game lives in its window until a new game or the exit. A second
+// start in the same desktop session brings the running game to the front.
 
 #include <QtWidgets/QApplication>
 
+#include "session.h"
 #include "windows.h"
 
 int main(int argc, char* argv[])
 {
+    const QVariantMap platformData = vintobolt::ui::platformDataFromEnvironment();
     QApplication app(argc, argv);
     vintobolt::ui::setUpApplication();
     vintobolt::ui::Windows windows;
+    vintobolt::ui::Session session(windows);
+    if (session.handOver(platformData)) return 0;
     windows.showSplash();
     return app.exec();
 }

@@ -18,6 +18,19 @@
 
 namespace vintobolt::ui {
 
+void activate(QWidget* window, const QVariantMap& platformData)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    // A Wayland compositor moves the focus to another program's window only
+    // with a token from the start that asked; Qt takes it from the
+    // environment when it asks for the focus.
+    const QString token = platformData.value("activation-token").toString();
+    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    window->activateWindow();
+}
+
 #if defined(Q_OS_WIN)
 
 // A tool window has no task-bar button.

@@ -3,6 +3,8 @@
 // task bar (and the pager) while it stays an ordinary top-level window, which
 // takes the keyboard focus and counts as a window when the last one closes.
 
+#include <QtCore/QVariantMap>
+
 class QWidget;
 
 namespace vintobolt::ui {
@@ -21,5 +23,10 @@ void drawOnActivation(QWidget* window);
 // already on the screen: Qt tells the X server only when it maps the window.
 // On Wayland the parent reaches the compositor at the window's next mapping.
 void setTransientParent(QWidget* window, QWidget* parent);
+
+// Brings a window to the front with the keyboard focus, for another start of
+// the program whose platform data (org.freedesktop.Application's: the
+// Wayland activation token, the X11 startup id) vouch for the request.
+void activate(QWidget* window, const QVariantMap& platformData);
 
 }  // namespace vintobolt::ui

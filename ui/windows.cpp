@@ -141,6 +141,15 @@ void Windows::showAbout()
     aboutWindow->activateWindow();
 }
 
+void Windows::bringToFront(const QVariantMap& platformData)
+{
+    QWidget* front = game() ? static_cast<QWidget*>(game()) : splash();
+    if (!front) front = about();
+    if (!front) return;
+    activate(front, platformData);
+    if (about() && about() != front) about()->raise();
+}
+
 void Windows::exitAll()
 {
     close(gameWindow);

@@ -5,6 +5,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QVariantMap>
 
 #include "pictures.h"
 
@@ -37,6 +38,11 @@ public:
     void showAbout();
     // Closes the game window, the splash and the About window, in this order.
     void exitAll();
+    // Another start asked for the game: what is open comes to the front, the
+    // game window (or, while a new game begins, the splash) with the focus
+    // and the About window over it. The platform data are those of
+    // org.freedesktop.Application.
+    void bringToFront(const QVariantMap& platformData);
 
     // The open windows, or null.
     FrmGame* game() const;

@@ -4,8 +4,9 @@
 # with a left-button drag on its title strip by the drag's distance, and does
 # not move with a right-button drag or a drag on the log. The About window
 # stays above the game window when the game window is clicked, also after a
-# new game. Alt+F4 on the game window ends the program, the About window with
-# it. Leaves screenshots in the given directory.
+# new game. A second start brings the game window to the front and ends.
+# Alt+F4 on the game window ends the program, the About window with it.
+# Leaves screenshots in the given directory.
 #
 # Usage: x11_drag_test.sh path/to/vintobolt screenshot-dir
 set -euo pipefail
@@ -24,6 +25,13 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A session bus of its own: the game takes its name there, and meets
+# neither a game of the desktop's nor one of another test.
+dbus-daemon --session --fork --print-address=4 --print-pid=5 4>"$work/bus" 5>"$work/bus.pid"
+pids+=("$(cat "$work/bus.pid")")
+DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
 
 # An X server on a display number of its own choosing.
 exec 3>"$work/display"
@@ -193,6 +201,30 @@ echo "screenshots in $shots"
 # running, and must have reported nothing.
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")"
 ! grep -qE "Sanitizer|runtime error:" "$work/game.log" || fail "$(cat "$work/game.log")"
+
+# A second start, with the game covered by another window, brings the game
+# window to the front with the focus and ends; no second game opens.
+xmessage -geometry 900x700+0+0 "cover" >/dev/null 2>&1 &
+pids+=($!)
+cover=""
+for _ in $(seq 100); do
+    cover=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n1 || true)
+    [ -n "$cover" ] && break
+    sleep 0.05
+done
+[ -n "$cover" ] || fail "no covering window"
+xdotool windowactivate --sync "$cover"
+active() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"; }
+[ "$(active)" != "$new_game" ] || fail "the cover did not take the focus"
+second_start=$(date +%s%N)
+timeout 10 "$game" >"$work/second.log" 2>&1 ||
+    fail "the second start failed ($?): $(cat "$work/second.log")"
+echo "second start handed over in $(( ($(date +%s%N) - second_start) / 1000000 )) ms"
+for _ in $(seq 40); do [ "$(active)" = "$new_game" ] && break; sleep 0.05; done
+[ "$(active)" = "$new_game" ] || fail "the game window is not active after the second start"
+[ "$(xdotool search --onlyvisible --name '^Vintobolt$' | wc -l)" = 1 ] || fail "a second game window opened"
+import -window root "$shots/game-after-second-start.png"
+kill "${pids[-1]}"  # the cover
 
 # Alt+F4 on the game window, with the About window open, is Exit: both
 # windows close and the program ends.
