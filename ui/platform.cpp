@@ -11,25 +11,13 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #endif
 
 namespace vintobolt::ui {
-
-void activate(QWidget* window, const QVariantMap& platformData)
-{
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    // A Wayland compositor moves the focus to another program's window only
-    // with a token from the start that asked; Qt takes it from the
-    // environment when it asks for the focus.
-    const QString token = platformData.value("activation-token").toString();
-    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-    window->activateWindow();
-}
 
 #if defined(Q_OS_WIN)
 
@@ -40,6 +28,10 @@ void keepOffTaskbar(QWidget* window)
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW);
 }
+
+namespace {
+void endStartup(QWidget*, const QString&) {}  // X11's startup notification
+}  // namespace
 
 #elif defined(VINTOBOLT_HAVE_XCB)
 
@@ -55,6 +47,41 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return result;
 }
 
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A launcher shows a start as under way (a busy pointer, a task-bar entry)
+// until the started program reports it done. A start handed over to the
+// running game is reported done by that game, as the startup-notification
+// protocol has it: a "remove" message to the root window in pieces of 20
+// bytes.
+void endStartup(QWidget* window, const QString& startupId)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) return;
+    QString quoted = startupId;
+    quoted.replace('\\', QLatin1String("\\\\")).replace('"', QLatin1String("\\\""));
+    const QByteArray message = "remove: ID=\"" + quoted.toUtf8() + "\"";
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 8;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const qsizetype length = message.size() + 1;  // with the closing NUL
+    for (qsizetype sent = 0; sent < length; sent += 20) {
+        std::memset(event.data.data8, 0, sizeof event.data.data8);
+        std::memcpy(event.data.data8, message.constData() + sent, std::min<qsizetype>(length - sent, 20));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&event));
+        event.type = atom(connection, "_NET_STARTUP_INFO");
+    }
+    xcb_flush(connection);
+}
+
 }  // namespace
 
 // On X11 the window asks the window manager, through its _NET_WM_STATE, to
@@ -62,8 +89,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 // the window is mapped; Qt adds its own states to it when it shows the window.
 void keepOffTaskbar(QWidget* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection) return;  // another platform: Wayland, offscreen
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t states[] = {
@@ -93,6 +119,10 @@ static void tellX11TransientParent(QWidget* window, QWidget* parent)
 
 // Elsewhere Qt offers no way that leaves the window an ordinary one.
 void keepOffTaskbar(QWidget*) {}
+
+namespace {
+void endStartup(QWidget*, const QString&) {}  // X11's startup notification
+}  // namespace
 
 #endif
 
@@ -126,6 +156,21 @@ void setTransientParent(QWidget* window, QWidget* parent)
 #if !defined(Q_OS_WIN) && defined(VINTOBOLT_HAVE_XCB)
     if (window->isVisible()) tellX11TransientParent(window, parent);
 #endif
+}
+
+void activate(QWidget* window, const QVariantMap& platformData)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    // A Wayland compositor moves the focus to another program's window only
+    // with a token from the start that asked; Qt takes it from the
+    // environment when it asks for the focus.
+    const QString token = platformData.value("activation-token").toString();
+    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    window->activateWindow();
+    const QString startupId = platformData.value("desktop-startup-id").toString();
+    if (!startupId.isEmpty()) endStartup(window, startupId);
 }
 
 }  // namespace vintobolt::ui

@@ -26,7 +26,8 @@ void setTransientParent(QWidget* window, QWidget* parent);
 
 // Brings a window to the front with the keyboard focus, for another start of
 // the program whose platform data (org.freedesktop.Application's: the
-// Wayland activation token, the X11 startup id) vouch for the request.
+// Wayland activation token, the X11 startup id) vouch for the request; an X11
+// launcher that started that start is told it is done.
 void activate(QWidget* window, const QVariantMap& platformData);
 
 }  // namespace vintobolt::ui

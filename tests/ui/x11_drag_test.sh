@@ -203,7 +203,8 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")
 ! grep -qE "Sanitizer|runtime error:" "$work/game.log" || fail "$(cat "$work/game.log")"
 
 # A second start, with the game covered by another window, brings the game
-# window to the front with the focus and ends; no second game opens.
+# window to the front with the focus and ends; no second game opens. A
+# launcher's start comes with a startup id; the game reports that start done.
 xmessage -geometry 900x700+0+0 "cover" >/dev/null 2>&1 &
 pids+=($!)
 cover=""
@@ -216,15 +217,20 @@ done
 xdotool windowactivate --sync "$cover"
 active() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"; }
 [ "$(active)" != "$new_game" ] || fail "the cover did not take the focus"
+xev -root -event property >"$work/root-events" 2>&1 &
+pids+=($!)
+sleep 0.3
 second_start=$(date +%s%N)
-timeout 10 "$game" >"$work/second.log" 2>&1 ||
+DESKTOP_STARTUP_ID=launcher-1_TIME0 timeout 10 "$game" >"$work/second.log" 2>&1 ||
     fail "the second start failed ($?): $(cat "$work/second.log")"
 echo "second start handed over in $(( ($(date +%s%N) - second_start) / 1000000 )) ms"
 for _ in $(seq 40); do [ "$(active)" = "$new_game" ] && break; sleep 0.05; done
 [ "$(active)" = "$new_game" ] || fail "the game window is not active after the second start"
 [ "$(xdotool search --onlyvisible --name '^Vintobolt$' | wc -l)" = 1 ] || fail "a second game window opened"
+for _ in $(seq 40); do grep -q _NET_STARTUP_INFO_BEGIN "$work/root-events" && break; sleep 0.05; done
+grep -q _NET_STARTUP_INFO_BEGIN "$work/root-events" || fail "the launcher's start was not reported done"
 import -window root "$shots/game-after-second-start.png"
-kill "${pids[-1]}"  # the cover
+kill "${pids[-1]}" "${pids[-2]}"  # xev, the cover
 
 # Alt+F4 on the game window, with the About window open, is Exit: both
 # windows close and the program ends.
