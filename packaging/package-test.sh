@@ -78,6 +78,7 @@ expected=(
     usr/games/vintobolt
     "usr/share/applications/$id.desktop"
     "usr/share/metainfo/$id.metainfo.xml"
+    "usr/share/dbus-1/services/$id.service"
     "usr/share/icons/hicolor/scalable/apps/$id.svg"
     usr/share/man/man6/vintobolt.6.gz
     usr/share/man/ru/man6/vintobolt.6.gz
@@ -93,6 +94,10 @@ if [ "$actual" != "$wanted" ]; then
     diff <(echo "$wanted") <(echo "$actual") >&2 || true
     fail "the package's files differ from the expected list (< expected, > packaged)"
 fi
+
+# The session bus starts the program where the package puts it.
+service=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/dbus-1/services/$id.service")
+grep -qx "Exec=/usr/games/vintobolt" <<<"$service" || fail "the service file does not start /usr/games/vintobolt: $service"
 
 # dpkg-shlibdeps found the Qt libraries the program links.
 depends=$(dpkg-deb -f "$deb" Depends)
