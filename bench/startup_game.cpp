@@ -5,6 +5,7 @@
 #include <QtWidgets/QApplication>
 
 #include "frm_splash.h"
+#include "session.h"
 #include "windows.h"
 
 namespace {
@@ -23,9 +24,14 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    const QVariantMap platformData = vintobolt::ui::platformDataFromEnvironment();
     QApplication app(argc, argv);
     vintobolt::ui::setUpApplication();
     vintobolt::ui::Windows windows;
+    // With a session bus, the name is taken there first (run the benchmark
+    // on a bus of its own, as dbus-run-session gives, or none).
+    vintobolt::ui::Session session(windows);
+    if (session.handOver(platformData)) return 1;
     windows.showSplash();
     QuitAtFirstPaint quit;
     windows.splash()->installEventFilter(&quit);
