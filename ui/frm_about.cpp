@@ -55,13 +55,13 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
 {
     setUpWindow(this, "frmAbout", "о программе", QSize(px(5880), px(1875)));
 
-    auto* image1 = new QLabel(this);
-    image1->setObjectName("Image1");
-    image1->setGeometry(twips(-240, 240, 2175, 1635));
-    image1->setPixmap(pictures.picture("about"));
-    image1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    image1->setAccessibleName("портрет автора");
-    image1->setAccessibleDescription(PictureSet::description("about"));
+    auto* picture = new QLabel(this);
+    picture->setObjectName("Image1");
+    picture->setGeometry(twips(-240, 240, 2175, 1635));
+    picture->setPixmap(pictures.picture("about"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setAccessibleName("портрет автора");
+    picture->setAccessibleDescription(PictureSet::description("about"));
 
     // The title, the caption on the picture, the field captions and the
     // values: a click on any of them closes the window.

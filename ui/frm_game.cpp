@@ -226,28 +226,28 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
 
     // Pictures and labels lie at the bottom, the frames and lines over them,
     // the controls on top.
-    imgGame = new QLabel(this);
-    imgGame->setObjectName("imgGame");
-    imgGame->setGeometry(twips(0, 240, 3840, 3840));
-    imgGame->setAccessibleName("картинка места");
+    sceneImage = new QLabel(this);
+    sceneImage->setObjectName("imgGame");
+    sceneImage->setGeometry(twips(0, 240, 3840, 3840));
+    sceneImage->setAccessibleName("картинка места");
 
-    auto* imgLogo = new QLabel(this);
-    imgLogo->setObjectName("imgLogo");
-    imgLogo->setGeometry(twips(0, 5760, 2610, 990));
-    imgLogo->setPixmap(pictures.picture("imgLogo"));
-    imgLogo->setAccessibleName("логотип игры");
-    imgLogo->setAccessibleDescription(PictureSet::description("imgLogo"));
+    auto* logo = new QLabel(this);
+    logo->setObjectName("imgLogo");
+    logo->setGeometry(twips(0, 5760, 2610, 990));
+    logo->setPixmap(pictures.picture("imgLogo"));
+    logo->setAccessibleName("логотип игры");
+    logo->setAccessibleDescription(PictureSet::description("imgLogo"));
 
-    auto* label1 = label("Label1", "место:", twips(120, 5400, 855, 255), this);
-    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* placeHeading = label("Label1", "место:", twips(120, 5400, 855, 255), this);
+    placeHeading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    lblPlace = label("lblPlace", "мастерская", twips(1080, 5400, 1455, 255), this);
-    lblPlace->setAlignment(Qt::AlignCenter);
-    lblPlace->setAutoFillBackground(true);
-    lblPlace->setBackgroundRole(QPalette::Base);
-    lblPlace->setForegroundRole(QPalette::Text);
+    placeLabel = label("lblPlace", "мастерская", twips(1080, 5400, 1455, 255), this);
+    placeLabel->setAlignment(Qt::AlignCenter);
+    placeLabel->setAutoFillBackground(true);
+    placeLabel->setBackgroundRole(QPalette::Base);
+    placeLabel->setForegroundRole(QPalette::Text);
     // A reader names the label by its caption, the place itself.
-    lblPlace->setAccessibleDescription("место, где сейчас Кузя");
+    placeLabel->setAccessibleDescription("место, где сейчас Кузя");
 
     new Outline("Shape1", twips(0, 4080, 3840, 2655), this);
     new Outline("Shape2", twips(0, 0, 3840, 4095), this);
@@ -257,29 +257,29 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     addLine("Line4", 2640, 5280, 2640, 6720, this);
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
-    cmbSub = selectorBox("cmbSub", "предмет", "предмет",
+    objectBox = selectorBox("cmbSub", "предмет", "предмет",
                          "к чему применить действие: выберите из списка или введите",
                          twips(120, 4200, 2535, 315), this);
-    cmbGo = selectorBox("cmbGo", "действие", "действие",
+    actionBox = selectorBox("cmbGo", "действие", "действие",
                         "что сделать с предметом: выберите из списка или введите",
                         twips(120, 4560, 2535, 315), this);
-    cmbPlace = selectorBox("cmbPlace", "место", "место",
+    placeBox = selectorBox("cmbPlace", "место", "место",
                            "куда пойти: выберите из списка или введите",
                            twips(120, 4920, 2535, 315), this);
 
-    cmdExe = button("cmdExe", "выполнить", "выполнить с предметом выбранное действие",
+    executeButton = button("cmdExe", "выполнить", "выполнить с предметом выбранное действие",
                     twips(2760, 4200, 975, 690), this);
-    cmdGo = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
-    cmdNew = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);
-    cmdAbout = button("cmdAbout", "об игре", "показать сведения об игре", twips(2760, 5835, 975, 375),
+    goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
+    newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);
+    aboutButton = button("cmdAbout", "об игре", "показать сведения об игре", twips(2760, 5835, 975, 375),
                       this);
-    cmdExit = button("cmdExit", "выход", "выйти из игры", twips(2760, 6195, 975, 375), this);
+    exitButton = button("cmdExit", "выход", "выйти из игры", twips(2760, 6195, 975, 375), this);
 
-    txtGame = new LogBox(this);
-    txtGame->setObjectName("txtGame");
-    txtGame->setGeometry(twips(3840, 240, 6840, 6480));
-    txtGame->setAccessibleName("журнал игры");
-    txtGame->setAccessibleDescription(
+    logView = new LogBox(this);
+    logView->setObjectName("txtGame");
+    logView->setGeometry(twips(3840, 240, 6840, 6480));
+    logView->setAccessibleName("журнал игры");
+    logView->setAccessibleDescription(
         "ответы игры, новые в конце; Ctrl+плюс и Ctrl+минус меняют размер текста");
 
     // The title strip, over the top edge of the picture's frame.
@@ -289,27 +289,27 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     title.strip->setAccessibleDescription("Vintobolt; потяните мышью, чтобы передвинуть окно");
     title.title->setAccessibleName("Vintobolt");
 
-    setTabOrder(cmbSub, cmbGo);
-    setTabOrder(cmbGo, cmbPlace);
-    setTabOrder(cmbPlace, cmdExe);
-    setTabOrder(cmdExe, cmdGo);
-    setTabOrder(cmdGo, cmdNew);
-    setTabOrder(cmdNew, cmdAbout);
-    setTabOrder(cmdAbout, cmdExit);
-    setTabOrder(cmdExit, txtGame);
-    setTabOrder(txtGame, title.strip);
+    setTabOrder(objectBox, actionBox);
+    setTabOrder(actionBox, placeBox);
+    setTabOrder(placeBox, executeButton);
+    setTabOrder(executeButton, goButton);
+    setTabOrder(goButton, newGameButton);
+    setTabOrder(newGameButton, aboutButton);
+    setTabOrder(aboutButton, exitButton);
+    setTabOrder(exitButton, logView);
+    setTabOrder(logView, title.strip);
 
-    connect(cmdExe, &QPushButton::clicked, this, &FrmGame::execute);
-    connect(cmdGo, &QPushButton::clicked, this, &FrmGame::go);
-    connect(cmdNew, &QPushButton::clicked, &windows, &Windows::newGame);
-    connect(cmdAbout, &QPushButton::clicked, &windows, &Windows::showAbout);
-    connect(cmdExit, &QPushButton::clicked, &windows, &Windows::exitAll);
+    connect(executeButton, &QPushButton::clicked, this, &FrmGame::execute);
+    connect(goButton, &QPushButton::clicked, this, &FrmGame::go);
+    connect(newGameButton, &QPushButton::clicked, &windows, &Windows::newGame);
+    connect(aboutButton, &QPushButton::clicked, &windows, &Windows::showAbout);
+    connect(exitButton, &QPushButton::clicked, &windows, &Windows::exitAll);
 
     keepOffTaskbar(this);
 
     // Load: a new game, before the window is first seen.
     game.newGame();
-    cmbSub->setFocus();
+    objectBox->setFocus();
 }
 
 // Exit and New game close the window once the program has let go of it; a
@@ -327,26 +327,26 @@ void FrmGame::closeEvent(QCloseEvent* event)
 void FrmGame::execute()
 {
     game.execute();
-    txtGame->moveCaretToEnd();
+    logView->moveCaretToEnd();
 }
 
 void FrmGame::go()
 {
     game.go();
-    txtGame->moveCaretToEnd();
+    logView->moveCaretToEnd();
 }
 
 QComboBox* FrmGame::selector(Selector which) const
 {
     switch (which) {
-    case Selector::object: return cmbSub;
-    case Selector::action: return cmbGo;
-    case Selector::place: return cmbPlace;
+    case Selector::object: return objectBox;
+    case Selector::action: return actionBox;
+    case Selector::place: return placeBox;
     }
-    return cmbSub;
+    return objectBox;
 }
 
-std::string FrmGame::placeCaption() const { return utf8(lblPlace->text()); }
+std::string FrmGame::placeCaption() const { return utf8(placeLabel->text()); }
 
 std::string FrmGame::selectorText(Selector which) const { return utf8(selector(which)->currentText()); }
 
@@ -354,21 +354,21 @@ std::string FrmGame::selectorText(Selector which) const { return utf8(selector(w
 // grow with the log.
 void FrmGame::appendLog(std::string_view added)
 {
-    QTextCursor end(txtGame->document());
+    QTextCursor end(logView->document());
     end.movePosition(QTextCursor::End);
     end.insertText(logText(added));
 }
 
-void FrmGame::setLog(std::string_view log) { txtGame->setPlainText(logText(log)); }
+void FrmGame::setLog(std::string_view log) { logView->setPlainText(logText(log)); }
 
 void FrmGame::showPicture(Picture holder)
 {
     const QLabel* source = holders[static_cast<int>(holder)];
-    imgGame->setPixmap(source->pixmap());
-    imgGame->setAccessibleDescription(source->accessibleDescription());
+    sceneImage->setPixmap(source->pixmap());
+    sceneImage->setAccessibleDescription(source->accessibleDescription());
 }
 
-void FrmGame::setPlaceCaption(std::string_view key) { lblPlace->setText(text(key)); }
+void FrmGame::setPlaceCaption(std::string_view key) { placeLabel->setText(text(key)); }
 
 void FrmGame::refillSelector(Selector which, std::string_view placeholder,
                              std::span<const std::string_view> items)
@@ -385,10 +385,10 @@ void FrmGame::refillSelector(Selector which, std::string_view placeholder,
     field(box)->placeholderShown();
 }
 
-void FrmGame::setGoEnabled(bool enabled) { cmdGo->setEnabled(enabled); }
+void FrmGame::setGoEnabled(bool enabled) { goButton->setEnabled(enabled); }
 
-void FrmGame::setExecuteEnabled(bool enabled) { cmdExe->setEnabled(enabled); }
+void FrmGame::setExecuteEnabled(bool enabled) { executeButton->setEnabled(enabled); }
 
-void FrmGame::focusLog() { txtGame->setFocus(Qt::OtherFocusReason); }
+void FrmGame::focusLog() { logView->setFocus(Qt::OtherFocusReason); }
 
 }  // namespace vintobolt::ui

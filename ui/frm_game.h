@@ -87,17 +87,17 @@ private:
     QComboBox* selector(Selector which) const;
 
     Windows& windows;
-    QPushButton* cmdExe;
-    QPushButton* cmdGo;
-    QPushButton* cmdNew;
-    QPushButton* cmdAbout;
-    QPushButton* cmdExit;
-    QComboBox* cmbSub;
-    QComboBox* cmbGo;
-    QComboBox* cmbPlace;
-    LogBox* txtGame;
-    QLabel* lblPlace;
-    QLabel* imgGame;
+    QPushButton* executeButton;
+    QPushButton* goButton;
+    QPushButton* newGameButton;
+    QPushButton* aboutButton;
+    QPushButton* exitButton;
+    QComboBox* objectBox;
+    QComboBox* actionBox;
+    QComboBox* placeBox;
+    LogBox* logView;
+    QLabel* placeLabel;
+    QLabel* sceneImage;
     std::array<QLabel*, kPictureCount> holders{};  // the picture set, never shown
     Game game{*this};
 };
