@@ -19,7 +19,7 @@ namespace {
 constexpr auto kInterface = "org.freedesktop.Application";
 
 // The bus name is the desktop id; the object path is the id with slashes,
-// as the desktop entry specification derives it.
+// as desktop entries with DBusActivatable=true expect.
 QString busName() { return QGuiApplication::desktopFileName(); }
 QString objectPath() { return '/' + busName().replace('.', '/'); }
 
