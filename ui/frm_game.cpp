@@ -258,21 +258,21 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
     objectBox = selectorBox("cmbSub", "предмет", "предмет",
-                         "к чему применить действие: выберите из списка или введите",
-                         twips(120, 4200, 2535, 315), this);
+                            "к чему применить действие: выберите из списка или введите",
+                            twips(120, 4200, 2535, 315), this);
     actionBox = selectorBox("cmbGo", "действие", "действие",
-                        "что сделать с предметом: выберите из списка или введите",
-                        twips(120, 4560, 2535, 315), this);
+                            "что сделать с предметом: выберите из списка или введите",
+                            twips(120, 4560, 2535, 315), this);
     placeBox = selectorBox("cmbPlace", "место", "место",
                            "куда пойти: выберите из списка или введите",
                            twips(120, 4920, 2535, 315), this);
 
     executeButton = button("cmdExe", "выполнить", "выполнить с предметом выбранное действие",
-                    twips(2760, 4200, 975, 690), this);
+                           twips(2760, 4200, 975, 690), this);
     goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
     newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);
-    aboutButton = button("cmdAbout", "об игре", "показать сведения об игре", twips(2760, 5835, 975, 375),
-                      this);
+    aboutButton = button("cmdAbout", "об игре", "показать сведения об игре",
+                         twips(2760, 5835, 975, 375), this);
     exitButton = button("cmdExit", "выход", "выйти из игры", twips(2760, 6195, 975, 375), this);
 
     logView = new LogBox(this);

@@ -29,10 +29,6 @@ void keepOffTaskbar(QWidget* window)
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW);
 }
 
-namespace {
-void endStartup(QWidget*, const QString&) {}  // X11's startup notification
-}  // namespace
-
 #elif defined(VINTOBOLT_HAVE_XCB)
 
 namespace {
@@ -106,8 +102,7 @@ void keepOffTaskbar(QWidget* window)
 // the screen learns of a new parent here.
 static void tellX11TransientParent(QWidget* window, QWidget* parent)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection) return;
     const auto parentId = static_cast<xcb_window_t>(parent->winId());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
@@ -119,10 +114,6 @@ static void tellX11TransientParent(QWidget* window, QWidget* parent)
 
 // Elsewhere Qt offers no way that leaves the window an ordinary one.
 void keepOffTaskbar(QWidget*) {}
-
-namespace {
-void endStartup(QWidget*, const QString&) {}  // X11's startup notification
-}  // namespace
 
 #endif
 
@@ -142,9 +133,11 @@ protected:
 
 }  // namespace
 
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 void drawOnActivation(QWidget* window)
 {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (onWayland())
         window->installEventFilter(new DrawOnActivation(window));
 }
 
@@ -166,11 +159,13 @@ void activate(QWidget* window, const QVariantMap& platformData)
     // with a token from the start that asked; Qt takes it from the
     // environment when it asks for the focus.
     const QString token = platformData.value("activation-token").toString();
-    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!token.isEmpty() && onWayland())
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     window->activateWindow();
+#if !defined(Q_OS_WIN) && defined(VINTOBOLT_HAVE_XCB)
     const QString startupId = platformData.value("desktop-startup-id").toString();
     if (!startupId.isEmpty()) endStartup(window, startupId);
+#endif
 }
 
 }  // namespace vintobolt::ui

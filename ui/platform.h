@@ -12,6 +12,9 @@ namespace vintobolt::ui {
 // Call before the window is first shown.
 void keepOffTaskbar(QWidget* window);
 
+// Whether the windows are a Wayland compositor's clients.
+bool onWayland();
+
 // On Wayland, makes the window draw itself anew when it is activated. Qt
 // answers the compositor's configure that maps a window and activates it
 // without a new frame when the window's size stays as it was, and a

@@ -130,7 +130,7 @@ void Windows::showAbout()
         // window system stacks a window over its transient parent.
         if (gameWindow) setTransientParent(aboutWindow, gameWindow);
         aboutWindow->show();
-    } else if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    } else if (onWayland()) {
         // A Wayland client cannot raise its window, and a compositor may
         // refuse to activate it or ignore the transient parent (sway does
         // both): a window mapped anew comes up on top.
