@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 # Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
 # fonts the windows ask for, the X server and window manager for the window
 # tests, the accessibility bus and its Python client for the screen-reader
-# test, a headless Wayland compositor with its tools for the Wayland test, and
+# test, Orca with its speech server for the test with Orca, a headless
+# Wayland compositor with its tools for the Wayland test, and
 # the tools that install, package and check the game.
 packages=(
     g++ cmake make pkg-config
@@ -18,6 +19,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     xvfb xauth openbox x11-utils xdotool imagemagick
     dbus-daemon at-spi2-core python3-pyatspi  # screen-reader test
+    orca speech-dispatcher espeak-ng locales dconf-service dconf-gsettings-backend  # Orca test
     qt6-wayland sway grim wtype  # Wayland test
     desktop-file-utils appstream man-db  # install test
     build-essential dpkg-dev debhelper lintian  # package test: dpkg-buildpackage, lintian
