@@ -259,6 +259,51 @@ class Listener:
         return False
 
 
+
+class Player:
+    """A blind player at the keyboard: real keys through the X server, and
+    what Orca said after each, kept turn by turn for the transcript."""
+
+    def __init__(self, desktop, listener):
+        self.desktop = desktop
+        self.listener = listener
+        self.transcript = []  # (what was done, [utterances])
+
+    def keys(self, *names, what=None):
+        result = self.desktop.run(["xdotool", "key", "--delay", "60"] + list(names))
+        if result.returncode != 0:
+            fail("xdotool: " + result.stderr)
+        return self.heard(what or " ".join(names))
+
+    def heard(self, what):
+        said = self.listener.settle()
+        self.transcript.append((what, said))
+        print("%s -> %s" % (what, " | ".join(t + ("" if done else " [cut]") for t, done in said)))
+        return said
+
+    def pick(self, down, what):
+        """Opens the focused selector's list, goes down to an item and picks it."""
+        opened = self.keys("alt+Down", what="Alt+Down (" + what + ")")
+        moved = self.keys(*(["Down"] * down)) if down else []
+        picked = self.keys("Return", what="Enter (" + what + ")")
+        return opened, moved, picked
+
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message, file=sys.stderr)
+    return condition
+
+
+def words(text):
+    """The text as it is heard: its words, whatever the breaks and spaces."""
+    return " ".join(text.replace("\u2029", " ").split())
+
+
 def main(game, transcript_path=None):
     desktop = Desktop()
     try:
@@ -274,20 +319,122 @@ def main(game, transcript_path=None):
             if orca.poll() is not None:
                 skip("Orca ended at its start (code %s)" % orca.returncode)
             skip("Orca said nothing within %d s of its start" % TIMEOUT)
-        print("Orca:", listener.settle())
-        play(desktop, listener, game)
+        listener.settle()
+        player = Player(desktop, listener)
+        try:
+            play(desktop, player, game)
+        finally:
+            if transcript_path:
+                with open(transcript_path, "w", encoding="utf-8") as f:
+                    for what, said in player.transcript:
+                        f.write("%s\n" % what)
+                        for text, done in said:
+                            f.write("    %s%s\n" % (text, "" if done else "  [cut]"))
     finally:
         desktop.close()
+    if failures:
+        sys.exit(1)
+    print("Orca spoke every answer whole")
 
 
-def play(desktop, listener, game):
+class Log:
+    """The game's log read over the accessibility bus, to know what each
+    press added (the test reads it; Orca hears it)."""
+
+    def __init__(self, desktop):
+        os.environ.update(desktop.env)
+        import pyatspi  # after the buses are set up: it connects on import
+        self.pyatspi = pyatspi
+        self.text = ""
+
+    def find(self):
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != "Vintobolt":
+                continue
+            for window in app:
+                log = self.pyatspi.utils.findDescendant(
+                    window, lambda a: a.getRoleName() == "text" and a.name == "журнал игры")
+                if log is not None:
+                    return log
+        return None
+
+    def added(self):
+        """What was added to the log since the last call (all of it after a
+        new game)."""
+        log = self.find()
+        now = log.queryText().getText(0, -1) if log else ""
+        new = now[len(self.text):] if now.startswith(self.text) else now
+        self.text = now
+        return new
+
+
+def spoken_once(said, added, what):
+    """The new text must be heard whole within one utterance, once; no other
+    utterance may be a piece of it."""
+    expected = words(added.replace("-" * 19, " "))
+    texts = [words(t.replace("-" * 19, " ")) for t, done in said]
+    whole = [t for t, (_, done) in zip(texts, said) if expected in t and done]
+    check(len(whole) == 1, "%s: the new text heard whole %d times, not once: %r"
+          % (what, len(whole), expected[:80]))
+    pieces = [t for t in texts if t and t in expected and t != expected and len(t) > 3]
+    check(not pieces, "%s: pieces of the new text heard besides: %r" % (what, pieces))
+
+
+def play(desktop, player, game):
     errors = open(desktop.path("game.stderr"), "w+b")
     env = dict(desktop.env, QT_QPA_PLATFORM="xcb")
     process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=errors, start_new_session=True, env=env)
     desktop.processes.append(process)
-    listener.wait_for(lambda said: said)
-    print("appeared:", listener.settle())
+    log = Log(desktop)
+    player.listener.wait_for(lambda said: said)
+    said = player.heard("the game starts")
+    spoken_once(said, log.added(), "the opening")
+
+    # The Workshop's higher robot ordered about: a dialogue of six lines.
+    player.pick(3, "робот (выше)")
+    player.keys("Tab")
+    player.pick(4, "приказать")
+    player.keys("Tab", "Tab")
+    said = player.keys("space", what="Space (выполнить)")
+    spoken_once(said, log.added(), "Execute")
+    player.keys("KP_Enter", what="Where am I")
+    player.keys("KP_Add", what="Say all")
+
+    # To the torture chamber: from the log round to the place selector.
+    player.keys("Tab", "Tab", "Tab", "Tab")
+    player.pick(4, "камера пыток")
+    player.keys("Tab", "Tab")
+    said = player.keys("space", what="Space (идти)")
+    spoken_once(said, log.added(), "Go")
+
+    # About, read and closed with Escape.
+    player.keys("shift+Tab", "shift+Tab")
+    said = player.keys("space", what="Space (об игре)")
+    said = player.keys("Escape")
+
+    # New game.
+    player.keys("shift+Tab")
+    said = player.keys("space", what="Space (заново)")
+    player.listener.wait_for(lambda said: said)
+    said = player.heard("the new game starts")
+
+    # A loss: the red lever of the torture chamber.
+    player.keys("Tab", "Tab")
+    player.pick(4, "камера пыток")
+    player.keys("Tab", "Tab")
+    said = player.keys("space", what="Space (идти)")
+    log.added()
+    player.keys("Tab", "Tab", "Tab", "Tab")
+    player.pick(1, "красный рычаг")
+    player.keys("Tab")
+    player.pick(2, "нажать")
+    player.keys("Tab", "Tab")
+    said = player.keys("space", what="Space (выполнить)")
+
+    errors.seek(0)
+    said = errors.read().decode(errors="replace")
+    check(said == "", "the game wrote to its standard error:\n" + said)
 
 
 if __name__ == "__main__":
