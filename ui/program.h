@@ -7,6 +7,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
 
+#include <functional>
+
 #include "pictures.h"
 
 namespace vintobolt::ui {
@@ -19,12 +21,12 @@ class FrmAbout;
 class FrmGame;
 class FrmSplash;
 
-class Windows : public QObject {
+class Program : public QObject {
     Q_OBJECT
 
 public:
-    Windows();
-    ~Windows() override;
+    Program();
+    ~Program() override;
 
     // The splash, at start and for a new game; the pictures are rendered
     // behind it once it is painted.
@@ -59,5 +61,12 @@ private:
     QPointer<FrmSplash> splashWindow;
     QPointer<FrmAbout> aboutWindow;
 };
+
+// The program's start, shared by main() and the start-up benchmark: the
+// application with its name, desktop entry, icon and Qt's own texts in
+// Russian; the game's name on the session bus (another start hands over to
+// the running game and ends here with 0); then the splash and the event loop.
+// `started`, if given, is called once the splash is shown.
+int run(int argc, char* argv[], const std::function<void(Program&)>& started = {});
 
 }  // namespace vintobolt::ui

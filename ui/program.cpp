@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "program.h"
 
 #include <QtCore/QEventLoopLocker>
 #include <QtCore/QLibraryInfo>
@@ -7,7 +7,9 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 
+#include "bus_service.h"
 #include "frm_about.h"
 #include "frm_game.h"
 #include "frm_splash.h"
@@ -54,48 +56,58 @@ void setUpApplication()
         delete qtTexts;
 }
 
-Windows::Windows() = default;
+Program::Program() = default;
 
 // Whatever is still open goes with the program.
-Windows::~Windows()
+Program::~Program()
 {
     delete gameWindow.data();
     delete splashWindow.data();
     delete aboutWindow.data();
 }
 
-FrmGame* Windows::game() const { return open(gameWindow); }
-FrmSplash* Windows::splash() const { return open(splashWindow); }
-FrmAbout* Windows::about() const { return open(aboutWindow); }
+FrmGame* Program::game() const { return open(gameWindow); }
+FrmSplash* Program::splash() const { return open(splashWindow); }
+FrmAbout* Program::about() const { return open(aboutWindow); }
 
-void Windows::showSplash()
+void Program::showSplash()
 {
     if (splash()) return;
     pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
-    splashWindow = new FrmSplash(*this, pictureSet.picture("title"));
+    splashWindow = new FrmSplash(pictureSet.picture("title"));
+    connect(splashWindow, &FrmSplash::finished, this, &Program::showGame);
     centre(splashWindow);
     drawOnActivation(splashWindow);
     // The other pictures wait until the title card is on the screen, so that
     // nothing delays its first paint.
-    connect(splashWindow, &FrmSplash::firstPainted, this, &Windows::renderPictures);
+    connect(splashWindow, &FrmSplash::firstPainted, this, &Program::renderPictures);
     splashWindow->show();
 }
 
 // One picture per turn of the event loop, so the splash stays responsive to
 // its click and its timer. A picture still missing when the game window is
 // built is rendered then.
-void Windows::renderPictures()
+void Program::renderPictures()
 {
     QTimer::singleShot(0, this, [this] {
         if (pictureSet.renderNext()) renderPictures();
     });
 }
 
-void Windows::showGame()
+void Program::showGame()
 {
     if (!game()) {
         pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
-        gameWindow = new FrmGame(*this, pictureSet);
+        gameWindow = new FrmGame(pictureSet);
+        connect(gameWindow, &FrmGame::newGameAsked, this, &Program::newGame);
+        connect(gameWindow, &FrmGame::aboutAsked, this, &Program::showAbout);
+        connect(gameWindow, &FrmGame::exitAsked, this, &Program::exitAll);
+        // Exit and New game close the window once the program has let go of
+        // it; a close it did not ask for (Alt+F4, the window manager's close
+        // button) is the player's Exit.
+        connect(gameWindow, &FrmGame::closing, this, [this, window = gameWindow.data()] {
+            if (gameWindow == window) exitAll();
+        });
         centre(gameWindow);
         drawOnActivation(gameWindow);
     }
@@ -109,7 +121,7 @@ void Windows::showGame()
     }
 }
 
-void Windows::newGame()
+void Program::newGame()
 {
     // Holds the event loop while no window is open.
     const QEventLoopLocker stay;
@@ -120,7 +132,7 @@ void Windows::newGame()
     showSplash();
 }
 
-void Windows::showAbout()
+void Program::showAbout()
 {
     if (!about()) {
         aboutWindow = new FrmAbout(pictureSet);
@@ -141,7 +153,7 @@ void Windows::showAbout()
     aboutWindow->activateWindow();
 }
 
-void Windows::bringToFront(const QVariantMap& platformData)
+void Program::bringToFront(const QVariantMap& platformData)
 {
     QWidget* front = game() ? static_cast<QWidget*>(game()) : splash();
     if (!front) front = about();
@@ -150,11 +162,26 @@ void Windows::bringToFront(const QVariantMap& platformData)
     if (about() && about() != front) about()->raise();
 }
 
-void Windows::exitAll()
+void Program::exitAll()
 {
     close(gameWindow);
     close(splashWindow);
     close(aboutWindow);
+}
+
+int run(int argc, char* argv[], const std::function<void(Program&)>& started)
+{
+    // Read before QApplication, which takes the startup id out of the
+    // environment.
+    const QVariantMap platformData = platformDataFromEnvironment();
+    QApplication app(argc, argv);
+    setUpApplication();
+    Program program;
+    BusService bus(program);
+    if (bus.handOver(platformData)) return 0;
+    program.showSplash();
+    if (started) started(program);
+    return app.exec();
 }
 
 }  // namespace vintobolt::ui
