@@ -40,9 +40,8 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
-    // No button answers Enter or Escape; Space presses the focused one.
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    // No button answers Enter or Escape (outside a dialog Qt makes none a
+    // default); Space presses the focused one.
     b->setAccessibleName(QString::fromUtf8(caption));
     b->setAccessibleDescription(QString::fromUtf8(description));
     return b;
@@ -128,8 +127,8 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     // A reader names the label by its caption, the place itself.
     placeLabel->setAccessibleDescription("место, где сейчас Кузя");
 
-    new Outline("Shape1", twips(0, 4080, 3840, 2655), this);
-    new Outline("Shape2", twips(0, 0, 3840, 4095), this);
+    addOutline("Shape1", twips(0, 4080, 3840, 2655), this);
+    addOutline("Shape2", twips(0, 0, 3840, 4095), this);
     addLine("Line1", 3840, 5280, 0, 5280, this);
     addLine("Line2", 3840, 6720, 10680, 6720, this);
     addLine("Line3", 10680, 6720, 10680, 120, this);

@@ -1,6 +1,5 @@
 #include "program.h"
 
-#include <QtCore/QEventLoopLocker>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
@@ -76,12 +75,18 @@ void Program::showSplash()
     pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
     splashWindow = new FrmSplash(pictureSet.picture("title"));
     connect(splashWindow, &FrmSplash::finished, this, &Program::showGame);
-    centre(splashWindow);
+    place(splashWindow);
     drawOnActivation(splashWindow);
     // The other pictures wait until the title card is on the screen, so that
     // nothing delays its first paint.
     connect(splashWindow, &FrmSplash::firstPainted, this, &Program::renderPictures);
     splashWindow->show();
+}
+
+void Program::place(QWidget* window)
+{
+    if (game()) playScreen = game()->screen();
+    centre(window, playScreen ? playScreen.data() : QGuiApplication::primaryScreen());
 }
 
 // One picture per turn of the event loop, so the splash stays responsive to
@@ -104,11 +109,13 @@ void Program::showGame()
         connect(gameWindow, &FrmGame::exitAsked, this, &Program::exitAll);
         // Exit and New game close the window once the program has let go of
         // it; a close it did not ask for (Alt+F4, the window manager's close
-        // button) is the player's Exit.
+        // button) is the player's Exit. Qt would end the program then anyway
+        // (About, transient for the game window, does not keep it going), but
+        // this way every end closes the three windows in Exit's order.
         connect(gameWindow, &FrmGame::closing, this, [this, window = gameWindow.data()] {
             if (gameWindow == window) exitAll();
         });
-        centre(gameWindow);
+        place(gameWindow);
         drawOnActivation(gameWindow);
     }
     gameWindow->show();
@@ -123,11 +130,13 @@ void Program::showGame()
 
 void Program::newGame()
 {
-    // Holds the event loop while no window is open.
-    const QEventLoopLocker stay;
+    // For a moment no window is open; Qt ends the program for its last
+    // window closed only if none is open when it gets to it, and by then the
+    // splash below is.
     // About stays open: on Wayland it would go with the window it is
     // transient for.
     if (about()) about()->windowHandle()->setTransientParent(nullptr);
+    if (game()) playScreen = game()->screen();
     close(gameWindow);
     showSplash();
 }
@@ -136,7 +145,7 @@ void Program::showAbout()
 {
     if (!about()) {
         aboutWindow = new FrmAbout(pictureSet);
-        centre(aboutWindow);
+        place(aboutWindow);
         drawOnActivation(aboutWindow);
         // Above the game window, whichever of the two is clicked: the
         // window system stacks a window over its transient parent.

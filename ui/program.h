@@ -6,6 +6,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
+#include <QtGui/QScreen>
 
 #include <functional>
 
@@ -55,11 +56,16 @@ public:
 
 private:
     void renderPictures();
+    // Centres a window on the screen the game is played on.
+    void place(QWidget* window);
 
     PictureSet pictureSet;
     QPointer<FrmGame> gameWindow;
     QPointer<FrmSplash> splashWindow;
     QPointer<FrmAbout> aboutWindow;
+    // The screen of the last game window: a new game's splash and game window
+    // open there, not on the primary screen.
+    QPointer<QScreen> playScreen;
 };
 
 // The program's start, shared by main() and the start-up benchmark: the

@@ -1,6 +1,7 @@
 // The program's life: the splash and its timer, New game, the About window,
 // and the end of the program at Exit.
 
+#include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -63,6 +64,7 @@ private slots:
     void aboutDragsByTitleStrip();
     void programRunsUntilExit();
     void windowSystemCloseIsExit();
+    void windowsOpenOnTheGameWindowsScreen();
 };
 
 // The timer ticks every second; the second tick shows the game, and the
@@ -365,4 +367,38 @@ void LifecycleTest::windowSystemCloseIsExit()
 }
 
 QTEST_MAIN(LifecycleTest)
+// With two screens (run with the offscreen platform's two-screen
+// configuration), a game window moved to the second screen keeps the game
+// there: About opens over it, and a new game's splash and game window open
+// on that screen too, not on the primary one.
+void LifecycleTest::windowsOpenOnTheGameWindowsScreen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) QSKIP("needs two screens: run with two_screens.json");
+    QScreen* second = screens.at(1);
+    QVERIFY(second != QGuiApplication::primaryScreen());
+
+    FrmGame* game = openGameBySplash();
+    QVERIFY(game);
+    QCOMPARE(game->screen(), QGuiApplication::primaryScreen());
+    game->move(second->availableGeometry().topLeft() + QPoint(100, 100));
+    QTRY_COMPARE(game->screen(), second);
+
+    click(button(game, "cmdAbout"));
+    QWidget* about = program->about();
+    QVERIFY(about);
+    QCOMPARE(about->screen(), second);
+    QCOMPARE(about->geometry().center(), second->availableGeometry().center());
+    about->close();
+
+    click(button(game, "cmdNew"));
+    FrmSplash* splash = program->splash();
+    QVERIFY(splash);
+    QCOMPARE(splash->screen(), second);
+    QCOMPARE(splash->geometry().center(), second->availableGeometry().center());
+    click(splash);
+    QVERIFY(program->game());
+    QCOMPARE(program->game()->screen(), second);
+}
+
 #include "lifecycle_test.moc"
