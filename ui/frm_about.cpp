@@ -1,8 +1,11 @@
 #include "frm_about.h"
 
+#include <QtCore/QStringList>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 
+#include "announcer.h"
 #include "look.h"
 #include "move_form.h"
 #include "pictures.h"
@@ -78,17 +81,28 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
     white.setColor(QPalette::WindowText, Qt::white);
     author->setPalette(white);
 
+    // A reader hears the card once, as the window's description, caption and
+    // value together without the colon it would name aloud.
+    QStringList card = {title->text()};
     for (const Field& field : kFields) {
-        label(field.captionName, QString::fromUtf8(field.caption), field.captionGeometry,
-              captionFont(true), this);
-        auto* value = label(field.valueName, QString::fromUtf8(field.value), field.valueGeometry,
-                            captionFont(), this);
-        value->setAccessibleName(QString::fromUtf8(field.caption) + ' ' + QString::fromUtf8(field.value));
+        const QString caption = QString::fromUtf8(field.caption);
+        label(field.captionName, caption, field.captionGeometry, captionFont(true), this);
+        const QString value = QString::fromUtf8(field.value);
+        label(field.valueName, value, field.valueGeometry, captionFont(), this);
+        card << QString(caption).remove(':') + ", " + value;
     }
+    setAccessibleDescription(Announcer::spoken(card.join(QStringLiteral(". ")) + '.'));
 
     addOutline("Shape1", twips(0, 0, 5880, 1875), this);
 
     addTitleStrip(this, twips(0, 0, 5880, 255), "о программе", twips(120, 0, 1170, 255));
+
+    // A dialog for a reader, which reads it when it opens: its name, then the
+    // labels that name nothing, or else its description. Every label here
+    // names the picture, so the card is read once, from the description.
+    markAsDialog(this);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l != picture) l->setBuddy(picture);
 
     keepOffTaskbar(this);
 }
@@ -96,6 +110,26 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
 // A click: the left button pressed and released on the window (or on a
 // picture or label, which let the click through).
 void FrmAbout::mousePressEvent(QMouseEvent* event) { pressed = event->button() == Qt::LeftButton; }
+
+// From the keyboard: Escape or Enter closes it, as a click does.
+void FrmAbout::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void FrmAbout::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit closing();
+}
 
 void FrmAbout::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // frmAbout: the modeless window about the game. Its title strip drags it; a
-// click anywhere else on it closes it.
+// click anywhere else on it, Escape or Enter closes it.
 
 #include <QtWidgets/QWidget>
 
@@ -14,7 +14,13 @@ class FrmAbout : public QWidget {
 public:
     explicit FrmAbout(PictureSet& pictures);
 
+signals:
+    // The window is closing, by a click, a key or the program.
+    void closing();
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

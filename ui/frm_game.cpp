@@ -1,5 +1,7 @@
 #include "frm_game.h"
 
+#include <QtCore/QTimer>
+
 #include <QtGui/QCloseEvent>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QComboBox>
@@ -66,8 +68,12 @@ QComboBox* selectorBox(const char* name, const char* initial, const char* access
     box->setMaxVisibleItems(10);
     box->setEditText(QString::fromUtf8(initial));
     field(box)->placeholderShown();
-    // The text field has the focus for the selector, and on Linux Qt names a
-    // selector by its text; so the field carries the name too.
+    // On Linux Qt names a selector by its text and leaves its name to the
+    // label that names it: a hidden one, so that a reader says «объект» and
+    // then the text. The text field carries the name too.
+    auto* title = new QLabel(QString::fromUtf8(accessible), parent);
+    title->setBuddy(box);
+    title->hide();
     for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->lineEdit())}) {
         w->setAccessibleName(QString::fromUtf8(accessible));
         w->setAccessibleDescription(QString::fromUtf8(description));
@@ -135,17 +141,17 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     addLine("Line4", 2640, 5280, 2640, 6720, this);
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
-    objectBox = selectorBox("cmbSub", "предмет", "предмет",
-                            "к чему применить действие: выберите из списка или введите",
+    objectBox = selectorBox("cmbSub", "предмет", "объект",
+                            "к чему применить действие, выберите из списка или введите",
                             twips(120, 4200, 2535, 315), this);
     actionBox = selectorBox("cmbGo", "действие", "действие",
-                            "что сделать с предметом: выберите из списка или введите",
+                            "что сделать с объектом, выберите из списка или введите",
                             twips(120, 4560, 2535, 315), this);
     placeBox = selectorBox("cmbPlace", "место", "место",
-                           "куда пойти: выберите из списка или введите",
+                           "куда пойти, выберите из списка или введите",
                            twips(120, 4920, 2535, 315), this);
 
-    executeButton = button("cmdExe", "выполнить", "выполнить с предметом выбранное действие",
+    executeButton = button("cmdExe", "выполнить", "выполнить выбранное действие с объектом",
                            twips(2760, 4200, 975, 690), this);
     goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
     newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);
@@ -158,13 +164,13 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     logView->setGeometry(twips(3840, 240, 6840, 6480));
     logView->setAccessibleName("журнал игры");
     logView->setAccessibleDescription(
-        "ответы игры, новые в конце; Ctrl+плюс и Ctrl+минус меняют размер текста");
+        "ответы игры, новые в конце. Контрол плюс и контрол минус меняют размер текста");
 
     // The title strip, over the top edge of the picture's frame.
     const TitleStrip title =
         addTitleStrip(this, twips(0, 0, 10695, 255), "Vintobolt", QRect(px(120), 0, 0, px(255)));
     title.strip->setFocusPolicy(Qt::TabFocus);
-    title.strip->setAccessibleDescription("Vintobolt; потяните мышью, чтобы передвинуть окно");
+    title.strip->setAccessibleDescription("Vintobolt");
     title.title->setAccessibleName("Vintobolt");
 
     setTabOrder(objectBox, actionBox);
@@ -190,6 +196,18 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     objectBox->setFocus();
 }
 
+// A new game is said once the window is active and a reader has named it and
+// the focused selector: the cue, then the opening story paragraph by
+// paragraph.
+bool FrmGame::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !activated) {
+        activated = true;
+        QTimer::singleShot(0, this, [this] { announce(placeLabel->text()); });
+    }
+    return QWidget::event(event);
+}
+
 void FrmGame::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
@@ -198,17 +216,34 @@ void FrmGame::closeEvent(QCloseEvent* event)
 
 // Execute and Go give the log the focus first; whether or not the focus
 // changed (and whenever the toolkit reports it), the caret ends at the end of
-// the log and the newest text is in view once the command is done.
-void FrmGame::execute()
+// the log and the newest text is in view once the command is done. The focus
+// is given when the command is done, which looks the same, one event being
+// drawn at a time: a screen reader is then told of the log's caret and focus
+// after all the changes of the press, and takes the log as focused without
+// reading out its last line, which the announcement of the answer says whole.
+void FrmGame::execute() { command([this] { game.execute(); }); }
+
+void FrmGame::go() { command([this] { game.go(); }); }
+
+void FrmGame::command(const std::function<void()>& run)
 {
-    game.execute();
+    const QString place = placeLabel->text();
+    announcer.clear();
+    inCommand = true;
+    logFocusAsked = false;
+    run();
+    inCommand = false;
     logView->moveCaretToEnd();
+    if (logFocusAsked) logView->setFocus(Qt::OtherFocusReason);
+    announce(place);
 }
 
-void FrmGame::go()
+void FrmGame::announce(const QString& placeBefore)
 {
-    game.go();
-    logView->moveCaretToEnd();
+    if (!toSay.isEmpty() && placeLabel->text() != placeBefore)
+        toSay.front().prepend(placeLabel->text() + ".\n");
+    for (const QString& text : std::as_const(toSay)) announcer.say(text);
+    toSay.clear();
 }
 
 QComboBox* FrmGame::selector(Selector which) const
@@ -232,9 +267,15 @@ void FrmGame::appendLog(std::string_view added)
     QTextCursor end(logView->document());
     end.movePosition(QTextCursor::End);
     end.insertText(logText(added));
+    toSay << Announcer::spoken(logText(added));
 }
 
-void FrmGame::setLog(std::string_view log) { logView->setPlainText(logText(log)); }
+void FrmGame::setLog(std::string_view log)
+{
+    logView->setPlainText(logText(log));
+    toSay = Announcer::spoken(logText(log)).split('\n');
+    toSay.prepend(QStringLiteral("Новая игра."));
+}
 
 void FrmGame::showPicture(Picture holder)
 {
@@ -264,6 +305,12 @@ void FrmGame::setGoEnabled(bool enabled) { goButton->setEnabled(enabled); }
 
 void FrmGame::setExecuteEnabled(bool enabled) { executeButton->setEnabled(enabled); }
 
-void FrmGame::focusLog() { logView->setFocus(Qt::OtherFocusReason); }
+void FrmGame::focusLog()
+{
+    if (inCommand)
+        logFocusAsked = true;
+    else
+        logView->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace vintobolt::ui

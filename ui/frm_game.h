@@ -6,8 +6,12 @@
 
 #include <QtWidgets/QWidget>
 
-#include <array>
+#include <QtCore/QStringList>
 
+#include <array>
+#include <functional>
+
+#include "announcer.h"
 #include "game.h"
 #include "window.h"
 
@@ -50,12 +54,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The two commands, pressed: Execute and Go.
     void execute();
     void go();
+    // Runs a command, then gives the log the focus if the command asked for
+    // it, and says what the command wrote.
+    void command(const std::function<void()>& run);
     QComboBox* selector(Selector which) const;
+    // Says what the game wrote since the last time, the new place first if
+    // the hero has left the one he was in.
+    void announce(const QString& placeBefore);
 
     QPushButton* executeButton;
     QPushButton* goButton;
@@ -69,6 +80,11 @@ private:
     QLabel* placeLabel;
     QLabel* sceneImage;
     std::array<QLabel*, kPictureCount> holders{};  // the picture set, never shown
+    Announcer announcer{this};
+    QStringList toSay;  // what the game wrote, not yet said
+    bool activated = false;
+    bool inCommand = false;
+    bool logFocusAsked = false;
     Game game{*this};
 };
 

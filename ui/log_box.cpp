@@ -1,5 +1,6 @@
 #include "log_box.h"
 
+#include <QtGui/QAccessible>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QTextCursor>
@@ -117,6 +118,15 @@ void LogBox::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
     moveCaretToEnd();
+    // A screen reader told of the caret before the focus takes the log as
+    // focused without reading it out: after Execute and Go the answer is
+    // announced whole, so the line at the caret (the last line of the answer)
+    // would only be heard twice. Qt tells of the caret only when it moves,
+    // hence the word here, sent before Qt tells of the focus.
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent caret(this, textCursor().position());
+        QAccessible::updateAccessibility(&caret);
+    }
     focusingPress.focusGained(event);
 }
 

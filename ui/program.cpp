@@ -8,6 +8,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
+#include "announcer.h"
 #include "bus_service.h"
 #include "frm_about.h"
 #include "frm_game.h"
@@ -44,6 +45,7 @@ void setUpApplication()
     QGuiApplication::setApplicationName("Vintobolt");
     QGuiApplication::setDesktopFileName("invalid.vintobolt.Vintobolt");
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));
+    installAccessibleRoles();
 
     // The game is played in Russian whatever the desktop's language, and so
     // are Qt's own texts: the context menus of the log and the selectors.
@@ -145,6 +147,12 @@ void Program::showAbout()
 {
     if (!about()) {
         aboutWindow = new FrmAbout(pictureSet);
+        // Closed from the keyboard, it hands the keyboard back to the game,
+        // as the window system would not: the game window has no task-bar
+        // entry to be found again by.
+        connect(aboutWindow, &FrmAbout::closing, this, [this] {
+            if (gameWindow) gameWindow->activateWindow();
+        });
         place(aboutWindow);
         drawOnActivation(aboutWindow);
         // Above the game window, whichever of the two is clicked: the

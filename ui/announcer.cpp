@@ -1,0 +1,75 @@
+#include "announcer.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStringList>
+#include <QtGui/QAccessible>
+#include <QtWidgets/QAccessibleWidget>
+
+namespace vintobolt::ui {
+
+namespace {
+
+// The role a widget asks for, kept as a property so that the accessible
+// interface, made when a reader first asks, finds it.
+constexpr char kRole[] = "vintoboltAccessibleRole";
+
+QAccessibleInterface* gameRoles(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    const QVariant role = widget->property(kRole);
+    if (!role.isValid()) return nullptr;
+    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+}
+
+}  // namespace
+
+void installAccessibleRoles() { QAccessible::installFactory(gameRoles); }
+
+void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::Notification)); }
+
+void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
+
+void Announcer::say(const QString& text)
+{
+    if (text.isEmpty()) return;
+    auto* note = new QWidget(window);
+    markAsAnnouncement(note);
+    note->setAccessibleName(text);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    note->setFocusPolicy(Qt::NoFocus);
+    note->setGeometry(0, 0, 1, 1);
+    note->lower();
+    note->show();
+    said.emplace_back(note);
+}
+
+void Announcer::clear()
+{
+    for (const QPointer<QWidget>& note : said) delete note.data();
+    said.clear();
+}
+
+QString Announcer::spoken(const QString& logText)
+{
+    static const QRegularExpression ends(QStringLiteral("^[-\\s]+|[-\\s]+$"));
+    static const QRegularExpression named(QStringLiteral("[-\u2013\u2014()\\[\\]]"));
+    static const QRegularExpression quotes(QStringLiteral("[\"\u00ab\u00bb]"));
+    static const QRegularExpression ellipsis(QStringLiteral("\\.\\.\\.|\u2026"));
+    static const QRegularExpression beforeMark(QStringLiteral("\\s+([.,!?])"));
+    static const QRegularExpression pause(QStringLiteral("\\s*[:;]"));
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    QStringList lines;
+    for (QString line : logText.split(QRegularExpression(QStringLiteral("[\r\n\u2029]+")))) {
+        line.remove(ends);
+        line.replace(named, QStringLiteral(" "));
+        line.remove(quotes);
+        line.replace(ellipsis, QStringLiteral("."));
+        line.replace(pause, QStringLiteral(","));
+        line = line.replace(spaces, QStringLiteral(" ")).replace(beforeMark, QStringLiteral("\\1")).trimmed();
+        if (!line.isEmpty()) lines << line;
+    }
+    return lines.join('\n');
+}
+
+}  // namespace vintobolt::ui

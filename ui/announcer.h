@@ -1,0 +1,46 @@
+#pragma once
+// What a screen reader says at once, with no key pressed: each new answer of
+// the game, the place after a move, the opening story. Orca speaks a
+// notification whole as soon as it appears, after what it is already saying,
+// but not text added to a read-only box; so each announcement is a child of
+// the window whose accessible role is a notification, shown once. It paints
+// nothing and takes no input: the player sees nothing of it.
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include <vector>
+
+namespace vintobolt::ui {
+
+class Announcer {
+public:
+    explicit Announcer(QWidget* window) : window(window) {}
+
+    // Says the text after whatever is being said.
+    void say(const QString& text);
+    // Takes away what was said before: a reader has had it by the next press.
+    void clear();
+
+    // Log text as it is to be heard: without the separators and the hyphens
+    // around the banners and before the lines of a dialogue, and without the
+    // punctuation a reader names aloud (colons, semicolons, hyphens, brackets,
+    // quotes), so that only the words and the sentences' pauses are heard.
+    static QString spoken(const QString& logText);
+
+private:
+    QWidget* window;
+    std::vector<QPointer<QWidget>> said;
+};
+
+// The game's own accessible roles, installed once before the first window:
+// the announcements are notifications, the About window is a dialog.
+void installAccessibleRoles();
+
+// Makes the widget an announcement (before it is first shown).
+void markAsAnnouncement(QWidget* widget);
+// Makes the window a dialog for a screen reader.
+void markAsDialog(QWidget* window);
+
+}  // namespace vintobolt::ui
