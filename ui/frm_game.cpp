@@ -4,6 +4,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QTextCursor>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -49,6 +50,19 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     return b;
 }
 
+// A selector whose opened list has an item chosen from the start, the
+// current one or else the first, so that a screen reader names it at once
+// (it says only the list's size when none is chosen).
+class SelectorBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        if (currentIndex() < 0 && count() > 0) view()->setCurrentIndex(model()->index(0, 0));
+    }
+};
+
 SelectorField* field(QComboBox* box) { return static_cast<SelectorField*>(box->lineEdit()); }
 
 // An editable drop-down list whose text is exactly what was typed or picked:
@@ -56,7 +70,7 @@ SelectorField* field(QComboBox* box) { return static_cast<SelectorField*>(box->l
 QComboBox* selectorBox(const char* name, const char* initial, const char* accessible,
                        const char* description, QRect geometry, QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new SelectorBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setEditable(true);

@@ -13,7 +13,7 @@ Skips (exit 77) only where Orca cannot be started at all.
 
 Usage: orca_test.py path/to/vintobolt [transcript file]
 """
-import json
+import re
 import os
 import shutil
 import signal
@@ -300,8 +300,43 @@ def check(condition, message):
 
 
 def words(text):
-    """The text as it is heard: its words, whatever the breaks and spaces."""
-    return " ".join(text.replace("\u2029", " ").split())
+    """The words of a text as a listener tells them apart: letters and digits,
+    whatever the punctuation, breaks and case."""
+    return re.findall(r"\w+", text.lower())
+
+
+def occurrences(heard, expected):
+    """Where the words expected start in the words heard."""
+    n = len(expected)
+    return [i for i in range(len(heard) - n + 1) if heard[i:i + n] == expected] if n else []
+
+
+def heard_once(said, text, what):
+    """The text must be heard whole, once, every utterance of it to its end,
+    with no piece of it besides; the utterances of a press are heard one
+    after the other."""
+    heard, ends = [], []
+    for utterance, done in said:
+        heard += words(utterance)
+        ends.append((len(heard), done))
+    expected = words(text)
+    found = occurrences(heard, expected)
+    if not check(len(found) == 1, "%s: heard %d times, not once: %r"
+                 % (what, len(found), " ".join(expected[:12]))):
+        return
+    start, stop = found[0], found[0] + len(expected)
+    cut = [end for end, done in ends if start < end <= stop and not done]
+    check(not cut, "%s: cut short while it was said" % what)
+    rest = heard[:start] + ["|"] + heard[stop:]
+    pieces = [line for line in text.splitlines()
+              if len(words(line)) >= 2 and occurrences(rest, words(line))]
+    check(not pieces, "%s: pieces heard besides: %r" % (what, pieces))
+
+
+def heard_at_all(said, text, what):
+    found = occurrences([w for u, _ in said for w in words(u)], words(text))
+    check(found, "%s: %r not heard" % (what, text))
+    return found
 
 
 def main(game, transcript_path=None):
@@ -368,16 +403,20 @@ class Log:
         return new
 
 
-def spoken_once(said, added, what):
-    """The new text must be heard whole within one utterance, once; no other
-    utterance may be a piece of it."""
-    expected = words(added.replace("-" * 19, " "))
-    texts = [words(t.replace("-" * 19, " ")) for t, done in said]
-    whole = [t for t, (_, done) in zip(texts, said) if expected in t and done]
-    check(len(whole) == 1, "%s: the new text heard whole %d times, not once: %r"
-          % (what, len(whole), expected[:80]))
-    pieces = [t for t in texts if t and t in expected and t != expected and len(t) > 3]
-    check(not pieces, "%s: pieces of the new text heard besides: %r" % (what, pieces))
+def entry_text(added):
+    """What a press added to the log, without the separators."""
+    return "\n".join(line for line in added.splitlines() if line.strip("-"))
+
+
+def blocks(added):
+    """The entries and banners a press added, each said as one."""
+    result = [[]]
+    for line in added.splitlines():
+        if line.strip("-"):
+            result[-1].append(line)
+        elif result[-1]:
+            result.append([])
+    return ["\n".join(b) for b in result if b]
 
 
 def play(desktop, player, game):
@@ -387,18 +426,29 @@ def play(desktop, player, game):
                                stderr=errors, start_new_session=True, env=env)
     desktop.processes.append(process)
     log = Log(desktop)
+
+    # The window appears: the cue of a new game, the opening story, the
+    # focused selector by its own name.
     player.listener.wait_for(lambda said: said)
-    said = player.heard("the game starts")
-    spoken_once(said, log.added(), "the opening")
+    said = player.heard("the game appears")
+    heard_at_all(said, "Новая игра", "the new game's cue")
+    for paragraph in log.added().splitlines():
+        heard_once(said, paragraph, "the opening")
+    heard_at_all(said, "объект редактируемое поле со списком", "the object selector")
 
     # The Workshop's higher robot ordered about: a dialogue of six lines.
-    player.pick(3, "робот (выше)")
+    opened, _, picked = player.pick(3, "робот (выше)")
+    heard_at_all(opened, "комната", "the list's first item")
     player.keys("Tab")
-    player.pick(4, "приказать")
+    _, _, picked = player.pick(4, "приказать")
+    heard_once(picked, "приказать", "the pick")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (выполнить)")
-    spoken_once(said, log.added(), "Execute")
-    player.keys("KP_Enter", what="Where am I")
+    answer = entry_text(log.added())
+    heard_once(said, answer, "Execute")
+    check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
+    said = player.keys("KP_Enter", what="Where am I")
+    heard_at_all(said, "журнал игры", "Where am I after Execute")
     player.keys("KP_Add", what="Say all")
 
     # To the torture chamber: from the log round to the place selector.
@@ -406,31 +456,41 @@ def play(desktop, player, game):
     player.pick(4, "камера пыток")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (идти)")
-    spoken_once(said, log.added(), "Go")
+    heard_once(said, "камера пыток\n" + entry_text(log.added()), "Go")
 
     # About, read and closed with Escape.
     player.keys("shift+Tab", "shift+Tab")
     said = player.keys("space", what="Space (об игре)")
+    heard_at_all(said, "о программе", "About")
+    heard_once(said, "автор разработчики игры", "About's author")
     said = player.keys("Escape")
+    heard_at_all(said, "об игре", "the game window after About")
 
     # New game.
     player.keys("shift+Tab")
-    said = player.keys("space", what="Space (заново)")
+    player.keys("space", what="Space (заново)")
     player.listener.wait_for(lambda said: said)
-    said = player.heard("the new game starts")
+    said = player.heard("the new game appears")
+    heard_at_all(said, "Новая игра", "the new game's cue")
+    log.added()
 
-    # A loss: the red lever of the torture chamber.
+    # A loss: the red lever of the torture chamber, after the first Go of the
+    # new game.
     player.keys("Tab", "Tab")
     player.pick(4, "камера пыток")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (идти)")
-    log.added()
-    player.keys("Tab", "Tab", "Tab", "Tab")
+    heard_once(said, "камера пыток\n" + entry_text(log.added()), "the first Go of a new game")
+    player.keys("Tab", "Tab")
     player.pick(1, "красный рычаг")
     player.keys("Tab")
     player.pick(2, "нажать")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (выполнить)")
+    added = log.added()
+    check("провал" in added, "no loss: %r" % added)
+    for block in blocks(added):
+        heard_once(said, block, "the loss")
 
     errors.seek(0)
     said = errors.read().decode(errors="replace")
