@@ -4,7 +4,6 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QTextCursor>
-#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -50,19 +49,6 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     return b;
 }
 
-// A selector whose opened list has an item chosen from the start, the
-// current one or else the first, so that a screen reader names it at once
-// (it says only the list's size when none is chosen).
-class SelectorBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    void showPopup() override
-    {
-        QComboBox::showPopup();
-        if (currentIndex() < 0 && count() > 0) view()->setCurrentIndex(model()->index(0, 0));
-    }
-};
-
 SelectorField* field(QComboBox* box) { return static_cast<SelectorField*>(box->lineEdit()); }
 
 // An editable drop-down list whose text is exactly what was typed or picked:
@@ -70,7 +56,7 @@ SelectorField* field(QComboBox* box) { return static_cast<SelectorField*>(box->l
 QComboBox* selectorBox(const char* name, const char* initial, const char* accessible,
                        const char* description, QRect geometry, QWidget* parent)
 {
-    auto* box = new SelectorBox(parent);
+    auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setEditable(true);
@@ -178,13 +164,13 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     logView->setGeometry(twips(3840, 240, 6840, 6480));
     logView->setAccessibleName("журнал игры");
     logView->setAccessibleDescription(
-        "ответы игры, новые в конце. Контрол плюс и контрол минус меняют размер текста");
+        "ответы игры, новые в конце. Ctrl и плюс, Ctrl и минус меняют размер текста");
 
     // The title strip, over the top edge of the picture's frame.
     const TitleStrip title =
         addTitleStrip(this, twips(0, 0, 10695, 255), "Vintobolt", QRect(px(120), 0, 0, px(255)));
     title.strip->setFocusPolicy(Qt::TabFocus);
-    title.strip->setAccessibleDescription("Vintobolt");
+    title.strip->setAccessibleDescription("название игры, Vintobolt");
     title.title->setAccessibleName("Vintobolt");
 
     setTabOrder(objectBox, actionBox);
