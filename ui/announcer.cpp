@@ -2,33 +2,10 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
-#include <QtGui/QAccessible>
-#include <QtWidgets/QAccessibleWidget>
+
+#include "accessible.h"
 
 namespace vintobolt::ui {
-
-namespace {
-
-// The role a widget asks for, kept as a property so that the accessible
-// interface, made when a reader first asks, finds it.
-constexpr char kRole[] = "vintoboltAccessibleRole";
-
-QAccessibleInterface* gameRoles(const QString&, QObject* object)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget) return nullptr;
-    const QVariant role = widget->property(kRole);
-    if (!role.isValid()) return nullptr;
-    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
-}
-
-}  // namespace
-
-void installAccessibleRoles() { QAccessible::installFactory(gameRoles); }
-
-void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::Notification)); }
-
-void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
 
 void Announcer::say(const QString& text)
 {

@@ -34,13 +34,4 @@ private:
     std::vector<QPointer<QWidget>> said;
 };
 
-// The game's own accessible roles, installed once before the first window:
-// the announcements are notifications, the About window is a dialog.
-void installAccessibleRoles();
-
-// Makes the widget an announcement (before it is first shown).
-void markAsAnnouncement(QWidget* widget);
-// Makes the window a dialog for a screen reader.
-void markAsDialog(QWidget* window);
-
 }  // namespace vintobolt::ui

@@ -5,6 +5,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 
+#include "accessible.h"
 #include "announcer.h"
 #include "look.h"
 #include "move_form.h"

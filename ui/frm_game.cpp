@@ -2,8 +2,10 @@
 
 #include <QtCore/QTimer>
 
+#include <QtGui/QAccessible>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QTextCursor>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -49,6 +51,27 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     return b;
 }
 
+// A selector whose opened list names its item at once. Qt tells a reader of
+// the item under the keyboard, then of the list taking the focus, and Orca
+// keeps the newer: the list, which it names by its size alone. So the item
+// is told of again once the list has the focus.
+class SelectorBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        if (!QAccessible::isActive()) return;
+        QTimer::singleShot(0, this, [this] {
+            QAbstractItemView* list = view();
+            if (!list->isVisible() || !list->currentIndex().isValid()) return;
+            QAccessibleEvent focus(list, QAccessible::Focus);
+            focus.setChild(list->currentIndex().row());
+            QAccessible::updateAccessibility(&focus);
+        });
+    }
+};
+
 SelectorField* field(QComboBox* box) { return static_cast<SelectorField*>(box->lineEdit()); }
 
 // An editable drop-down list whose text is exactly what was typed or picked:
@@ -56,7 +79,7 @@ SelectorField* field(QComboBox* box) { return static_cast<SelectorField*>(box->l
 QComboBox* selectorBox(const char* name, const char* initial, const char* accessible,
                        const char* description, QRect geometry, QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new SelectorBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setEditable(true);

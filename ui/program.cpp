@@ -8,7 +8,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
-#include "announcer.h"
+#include "accessible.h"
 #include "bus_service.h"
 #include "frm_about.h"
 #include "frm_game.h"
@@ -45,7 +45,7 @@ void setUpApplication()
     QGuiApplication::setApplicationName("Vintobolt");
     QGuiApplication::setDesktopFileName("invalid.vintobolt.Vintobolt");
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));
-    installAccessibleRoles();
+    installAccessibleInterfaces();
 
     // The game is played in Russian whatever the desktop's language, and so
     // are Qt's own texts: the context menus of the log and the selectors.

@@ -204,10 +204,17 @@ def start_speech_server(desktop):
 
 def start_orca(desktop):
     """Orca with its default settings in a directory of its own, and its
-    debug log beside them."""
+    debug log beside them. Orca runs once per user: beside the player's own
+    Orca (or another run of this test) it will not start, and this test will
+    not stop that one."""
+    others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                            capture_output=True, text=True).stdout.split()
+    if others:
+        skip("Orca already runs for this user (process %s), and runs once per user"
+             % ", ".join(others))
     prefs = desktop.path("orca")
     os.makedirs(prefs)
-    return desktop.start(["orca", "--replace", "--user-prefs", prefs,
+    return desktop.start(["orca", "--user-prefs", prefs,
                           "--debug-file", desktop.path("orca-debug.out")])
 
 
@@ -333,6 +340,27 @@ def heard_once(said, text, what):
     check(not pieces, "%s: pieces heard besides: %r" % (what, pieces))
 
 
+# The names Orca gives the punctuation of the game's own text when it reads
+# the log (its default punctuation level): not words of the text.
+PUNCTUATION_NAMES = re.compile(r"левая кавычка ёлочка|правая кавычка ёлочка|точка с запятой|двоеточие|дефис|троеточие|многоточие"
+                               r"|левая круглая|правая круглая|левая квадратная"
+                               r"|правая квадратная|кавычка")
+
+
+def heard_in_order(said, text, what):
+    """Every line of the text heard, in order, punctuation names aside."""
+    heard = [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
+    at = 0
+    for line in text.splitlines():
+        expected = words(line)
+        if not expected:
+            continue  # the separators
+        found = occurrences(heard[at:], expected)
+        if not check(found, "%s: %r not heard, or out of order" % (what, line)):
+            return
+        at += found[0] + len(expected)
+
+
 def note(said, text, gap, twice=False):
     """A known gap, printed (not failed) while it lasts."""
     found = occurrences([w for u, _ in said for w in words(u)], words(text))
@@ -346,7 +374,7 @@ def heard_at_all(said, text, what):
     return found
 
 
-def main(game, transcript_path=None):
+def main(game, transcript_path=None, winning=False):
     desktop = Desktop()
     try:
         start_x_server(desktop)
@@ -364,7 +392,7 @@ def main(game, transcript_path=None):
         listener.settle()
         player = Player(desktop, listener)
         try:
-            play(desktop, player, game)
+            (play_winning_game if winning else play)(desktop, player, game)
         finally:
             if transcript_path:
                 with open(transcript_path, "w", encoding="utf-8") as f:
@@ -456,7 +484,11 @@ def play(desktop, player, game):
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
     said = player.keys("KP_Enter", what="Where am I")
     heard_at_all(said, "журнал игры", "Where am I after Execute")
-    player.keys("KP_Add", what="Say all")
+    # The whole log read from its start with Say all, its lines in order.
+    player.keys("ctrl+Home")
+    said = player.keys("KP_Add", what="Say all")
+    heard_in_order(said, log.text, "Say all")
+    player.keys("ctrl+End")
 
     # To the torture chamber: from the log round to the place selector.
     player.keys("Tab", "Tab", "Tab", "Tab")
@@ -504,12 +536,96 @@ def play(desktop, player, game):
     # Qt gives the accessibility registry 100 ms to answer for each key, and
     # delivers the key itself when the answer is late; Orca, busy speaking on
     # a loaded machine, is late at times. Counted, not failed: the key arrives.
-    late = [line for line in said if line.startswith("QSpiApplication::keyEventError")]
+    late = [line for line in said if line.startswith(("QSpiApplication::keyEventError",
+                                                      "QSpiApplication::notifyKeyboardListenerCallback"))]
     if late:
         print("NOT YET: %d keys answered late by the accessibility registry" % len(late))
     other = [line for line in said if line not in late]
     check(not other, "the game wrote to its standard error:\n" + "\n".join(other))
 
 
+# The winning game, as the core's walkthrough plays it: a place to go to, or
+# an object and an action.
+WINNING_GAME = [
+    ("гостиная",), ("заяц с барабаном", "включить"), ("библиотека",), ("сундук", "открыть"),
+    ("баня",), ("рычаг", "нажать"), ("бассейн", "помыться"), ("одежда", "постирать"),
+    ("вентилятор", "включить"), ("винный погреб",), ("бочка", "открыть"), ("кухня",),
+    ("рычаг", "нажать"), ("вино", "попить"), ("булка", "съесть"), ("мастерская",),
+    ("магнит", "включить"), ("пульт", "нажать"), ("рычаг", "нажать"), ("туннель", "идти"),
+]
+
+
+def play_winning_game(desktop, player, game):
+    """The winning game typed into the selectors; for each answer, whether
+    Orca said it whole with no key pressed after the press. Prints the keys a
+    player would still need to read the answers: none, when each is heard."""
+    errors = open(desktop.path("game.stderr"), "w+b")
+    env = dict(desktop.env, QT_QPA_PLATFORM="xcb")
+    process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=errors, start_new_session=True, env=env)
+    desktop.processes.append(process)
+    log = Log(desktop)
+    player.listener.wait_for(lambda said: said)
+    player.heard("the game appears")
+    log.added()
+
+    def type_word(word):
+        player.keys("ctrl+a")
+        result = desktop.run(["xdotool", "type", "--delay", "60", word])
+        if result.returncode != 0:
+            fail("xdotool: " + result.stderr)
+        player.heard("typed " + word)
+
+    at_log = False  # the focus starts in the object selector
+    answers = unheard = 0
+    for move in WINNING_GAME:
+        if at_log:
+            player.keys("Tab", "Tab")  # past the title strip to the object selector
+        if len(move) == 1:
+            player.keys("Tab", "Tab")
+            type_word(move[0])
+            player.keys("Tab", "Tab")
+            button = "идти"
+        else:
+            type_word(move[0])
+            player.keys("Tab")
+            type_word(move[1])
+            player.keys("Tab", "Tab")
+            button = "выполнить"
+        said = player.keys("space", what="Space (%s: %s)" % (button, " / ".join(move)))
+        at_log = True
+        before = len(failures)
+        added = log.added()
+        texts = blocks(added)
+        if len(move) == 1 or move[0] == "пульт":
+            texts[0] = log_place(log) + "\n" + texts[0] if len(move) == 1 else texts[0]
+        for text in texts:
+            answers += 1
+            heard_once(said, text, " / ".join(move))
+        unheard += len(failures) > before
+        del failures[before:]
+    print("%d texts of %d presses; presses whose answer was not heard whole and once: %d"
+          % (answers, len(WINNING_GAME), unheard))
+    print("keys needed to read the answers: %s" % ("none" if not unheard else "some, see above"))
+    if unheard:
+        failures.append("answers not heard")
+
+
+def log_place(log):
+    """The place caption, as the accessibility bus gives it."""
+    for app in log.pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != "Vintobolt":
+            continue
+        for window in app:
+            label = log.pyatspi.utils.findDescendant(
+                window, lambda a: a.getRoleName() == "label"
+                and a.description == "место, где сейчас Кузя")
+            if label is not None:
+                return label.name
+    return ""
+
+
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    arguments = sys.argv[1:]
+    winning = "--winning-game" in arguments
+    main(*[a for a in arguments if a != "--winning-game"], winning=winning)

@@ -1,0 +1,218 @@
+#include "accessible.h"
+
+#include <QtGui/QAccessible>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QAccessibleWidget>
+
+#include <algorithm>
+
+#include "log_box.h"
+
+namespace vintobolt::ui {
+
+namespace {
+
+// The role a widget asks for, kept as a property so that the interface, made
+// when a reader first asks, finds it.
+constexpr char kRole[] = "vintoboltAccessibleRole";
+
+// The log's text for a reader. Qt's own interface for a plain text edit
+// places every paragraph's characters and lines from the top of the document
+// (a reader's review of the screen then mixes the lines of different
+// paragraphs), and moves the caret wherever a reader asks, warning on
+// standard error when a reader asks for one past the end, as Orca's Say all
+// does. Lines here are the lines as wrapped on the screen.
+class LogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit LogAccessible(LogBox* log) : QAccessibleWidget(log, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return log()->toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    // Text: offsets count characters, each paragraph's end one of them.
+    int characterCount() const override { return document()->characterCount() - 1; }
+
+    QString text(int start, int end) const override
+    {
+        const int count = characterCount();
+        if (end < 0 || end > count) end = count;
+        start = std::clamp(start, 0, end);
+        return log()->toPlainText().mid(start, end - start);
+    }
+
+    int cursorPosition() const override { return log()->textCursor().position(); }
+
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor = log()->textCursor();
+        cursor.setPosition(clamped(position));
+        log()->setTextCursor(cursor);
+    }
+
+    int selectionCount() const override { return log()->textCursor().hasSelection() ? 1 : 0; }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        const QTextCursor cursor = log()->textCursor();
+        *start = *end = 0;
+        if (index == 0 && cursor.hasSelection()) {
+            *start = cursor.selectionStart();
+            *end = cursor.selectionEnd();
+        }
+    }
+
+    void setSelection(int, int start, int end) override
+    {
+        QTextCursor cursor = log()->textCursor();
+        cursor.setPosition(clamped(start));
+        cursor.setPosition(clamped(end), QTextCursor::KeepAnchor);
+        log()->setTextCursor(cursor);
+    }
+
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+
+    void removeSelection(int) override
+    {
+        QTextCursor cursor = log()->textCursor();
+        cursor.clearSelection();
+        log()->setTextCursor(cursor);
+    }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
+        lineAt(clamped(offset), start, end);
+        return text(*start, *end);
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                             int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end);
+        lineAt(clamped(offset), start, end);
+        if (*start == 0) {
+            *end = 0;
+            return {};
+        }
+        lineAt(*start - 1, start, end);
+        return text(*start, *end);
+    }
+
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                            int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end);
+        lineAt(clamped(offset), start, end);
+        if (*end >= characterCount()) {
+            *start = *end = characterCount();
+            return {};
+        }
+        lineAt(*end, start, end);
+        return text(*start, *end);
+    }
+
+    // Where the character stands on the screen, from the caret's place
+    // before it.
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor cursor(document());
+        cursor.setPosition(clamped(offset));
+        QRect r = log()->cursorRect(cursor);
+        const QString c = text(offset, offset + 1);
+        r.setWidth(c.isEmpty() || c == "\n" ? 1 : log()->fontMetrics().horizontalAdvance(c));
+        return QRect(log()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint local = log()->viewport()->mapFromGlobal(point);
+        if (!log()->viewport()->rect().contains(local)) return -1;
+        return log()->cursorForPosition(local).position();
+    }
+
+    void scrollToSubstring(int start, int) override
+    {
+        QTextCursor cursor = log()->textCursor();
+        cursor.setPosition(clamped(start));
+        log()->setTextCursor(cursor);
+        log()->ensureCursorVisible();
+    }
+
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        (void)offset;
+        return {};
+    }
+
+private:
+    LogBox* log() const { return static_cast<LogBox*>(widget()); }
+    QTextDocument* document() const { return log()->document(); }
+    int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+
+    // The wrapped line that holds the offset, with the paragraph's end on its
+    // last line; the end of the text belongs to the last line.
+    void lineAt(int offset, int* start, int* end) const
+    {
+        const QTextBlock block = document()->findBlock(std::min(offset, characterCount()));
+        const QTextLayout* layout = block.layout();
+        const int inBlock = offset - block.position();
+        const QTextLine line = layout ? layout->lineForTextPosition(std::min(inBlock, block.length() - 1))
+                                      : QTextLine();
+        if (!line.isValid()) {
+            *start = block.position();
+            *end = std::min(block.position() + block.length(), characterCount());
+            return;
+        }
+        *start = block.position() + line.textStart();
+        const bool last = line.lineNumber() == layout->lineCount() - 1;
+        *end = last ? std::min(block.position() + block.length(), characterCount())
+                    : block.position() + line.textStart() + line.textLength();
+    }
+};
+
+QAccessibleInterface* gameInterfaces(const QString&, QObject* object)
+{
+    if (auto* log = dynamic_cast<LogBox*>(object)) return new LogAccessible(log);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    const QVariant role = widget->property(kRole);
+    if (!role.isValid()) return nullptr;
+    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+}
+
+}  // namespace
+
+void installAccessibleInterfaces() { QAccessible::installFactory(gameInterfaces); }
+
+void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::Notification)); }
+
+void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
+
+}  // namespace vintobolt::ui

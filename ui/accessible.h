@@ -1,0 +1,18 @@
+#pragma once
+// The game's own accessible interfaces, for screen readers: the roles a few
+// widgets ask for (the announcements are notifications, the About window a
+// dialog) and the log's text as a reader reads it. Installed once, before
+// the first window.
+
+class QWidget;
+
+namespace vintobolt::ui {
+
+void installAccessibleInterfaces();
+
+// Makes the widget an announcement (before a reader first asks about it).
+void markAsAnnouncement(QWidget* widget);
+// Makes the window a dialog for a screen reader.
+void markAsDialog(QWidget* window);
+
+}  // namespace vintobolt::ui
