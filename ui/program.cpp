@@ -151,7 +151,7 @@ void Program::showAbout()
         // as the window system would not: the game window has no task-bar
         // entry to be found again by.
         connect(aboutWindow, &FrmAbout::closing, this, [this] {
-            if (gameWindow) gameWindow->activateWindow();
+            if (gameWindow && gameWindow->isVisible()) gameWindow->activateWindow();
         });
         place(aboutWindow);
         drawOnActivation(aboutWindow);

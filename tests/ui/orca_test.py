@@ -9,9 +9,14 @@ several-line answer after Execute, the place and its arrival after Go, About
 read as a dialog and closed with Escape, the cue of a new game, and a loss.
 Each answer must be spoken whole and once, with no key pressed to read it.
 
-Skips (exit 77) only where Orca cannot be started at all.
+Skips (exit 77) only where Orca cannot be started at all, or will not
+because it already runs for this user (it runs once per user).
 
-Usage: orca_test.py path/to/vintobolt [transcript file]
+With --winning-game it plays the whole winning game instead, typing the
+words into the selectors, and prints for how many presses the answer was not
+heard whole: the keys a blind player would need to read the answers.
+
+Usage: orca_test.py [--winning-game] path/to/vintobolt [transcript file]
 """
 import re
 import os
@@ -428,6 +433,19 @@ class Log:
                     return log
         return None
 
+    def focused_text(self):
+        """The text of the focused text field."""
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != "Vintobolt":
+                continue
+            for window in app:
+                field = self.pyatspi.utils.findDescendant(
+                    window, lambda a: a.getRoleName() == "text"
+                    and a.getState().contains(self.pyatspi.STATE_FOCUSED))
+                if field is not None:
+                    return field.queryText().getText(0, -1)
+        return None
+
     def added(self):
         """What was added to the log since the last call (all of it after a
         new game)."""
@@ -570,11 +588,17 @@ def play_winning_game(desktop, player, game):
     log.added()
 
     def type_word(word):
-        player.keys("ctrl+a")
-        result = desktop.run(["xdotool", "type", "--delay", "60", word])
-        if result.returncode != 0:
-            fail("xdotool: " + result.stderr)
-        player.heard("typed " + word)
+        # xdotool types a letter missing from the keyboard map by remapping a
+        # key for it, and now and then the first is lost: typed again then.
+        for _ in range(3):
+            player.keys("ctrl+a")
+            result = desktop.run(["xdotool", "type", "--delay", "60", word])
+            if result.returncode != 0:
+                fail("xdotool: " + result.stderr)
+            player.heard("typed " + word)
+            if log.focused_text() == word:
+                return
+        fail("could not type %s" % word)
 
     at_log = False  # the focus starts in the object selector
     answers = unheard = 0
@@ -597,6 +621,7 @@ def play_winning_game(desktop, player, game):
         before = len(failures)
         added = log.added()
         texts = blocks(added)
+        check(texts, "%s: no answer" % " / ".join(move))
         if len(move) == 1 or move[0] == "пульт":
             texts[0] = log_place(log) + "\n" + texts[0] if len(move) == 1 else texts[0]
         for text in texts:
@@ -605,7 +630,7 @@ def play_winning_game(desktop, player, game):
         unheard += len(failures) > before
         del failures[before:]
     print("%d texts of %d presses; presses whose answer was not heard whole and once: %d"
-          % (answers, len(WINNING_GAME), unheard))
+          % (answers, len(WINNING_GAME), unheard), flush=True)
     print("keys needed to read the answers: %s" % ("none" if not unheard else "some, see above"))
     if unheard:
         failures.append("answers not heard")
