@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 # Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
 # fonts the windows ask for, the X server and window manager for the window
 # tests, the accessibility bus and its Python client for the screen-reader
-# test, a headless Wayland compositor with its tools for the Wayland test, and
-# the tools that install, package and check the game.
+# test, a headless Wayland compositor with its tools for the Wayland test, GNOME
+# Shell and KWin for the desktop tests, and the tools that install, package
+# and check the game.
 packages=(
     g++ cmake make pkg-config
     libgtest-dev
@@ -23,6 +24,8 @@ packages=(
     build-essential dpkg-dev debhelper lintian  # package test: dpkg-buildpackage, lintian
     python3 hunspell hunspell-ru  # the spelling test
     dbus-daemon  # private session buses for the tests of one game per session
+    gnome-shell kwin-wayland xwayland pipewire wireplumber  # the desktop tests
+    python3-gi gir1.2-gtk-3.0 util-linux  # ...their launcher window, setpriv
 )
 
 missing=()

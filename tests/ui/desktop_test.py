@@ -413,7 +413,8 @@ class Gnome(Desktop):
         wait_for("the overview stays open", lambda: not self.eval("Main.overview.visible"))
         self.env["WAYLAND_DISPLAY"] = "vintobolt-test"
         if self.client == "x11":
-            self.env["DISPLAY"] = self.eval("imports.gi.GLib.getenv('DISPLAY')")
+            for name in ("DISPLAY", "XAUTHORITY"):
+                self.env[name] = self.eval(f"imports.gi.GLib.getenv('{name}')") or ""
             if not self.env["DISPLAY"]:
                 raise Failure("GNOME Shell started no Xwayland")
         self.start_remote_desktop()
@@ -616,7 +617,9 @@ def play(desktop, processes, game, client):
         if os.path.exists(code_file):
             os.remove(code_file)
         launch()
-        wait_for("the second start did not end", lambda: os.path.exists(code_file))
+        if not eventually(lambda: os.path.exists(code_file), 10):
+            raise Failure("the second start did not end: %s %s %s" % (
+                processes.log("launcher"), os.path.exists(work + "/second.env"), desktop.windows()))
         with open(code_file) as f:
             code = f.read().strip()
         if code != "0":
@@ -673,24 +676,22 @@ def play(desktop, processes, game, client):
 LAUNCHER = """
 import sys
 import gi
-gi.require_version("Gtk", "4.0")
+gi.require_version("Gtk", "3.0")
 from gi.repository import Gio, Gtk
 def launch(button):
     command = Gio.AppInfo.create_from_commandline(
         sys.argv[1], None, Gio.AppInfoCreateFlags.SUPPORTS_STARTUP_NOTIFICATION)
     command.launch([], button.get_display().get_app_launch_context())
-def activate(app):
-    window = Gtk.ApplicationWindow(application=app, title="launcher")
-    window.set_default_size(1000, 700)
-    window.set_decorated(False)
-    button = Gtk.Button(label="start", halign=Gtk.Align.START, valign=Gtk.Align.START)
-    button.set_size_request(100, 40)
-    button.connect("clicked", launch)
-    window.set_child(button)
-    window.present()
-app = Gtk.Application(application_id="invalid.vintobolt.Launcher")
-app.connect("activate", activate)
-app.run([])
+window = Gtk.Window(title="launcher")
+window.set_default_size(1000, 700)
+window.set_decorated(False)
+button = Gtk.Button(label="start", halign=Gtk.Align.START, valign=Gtk.Align.START)
+button.set_size_request(100, 40)
+button.connect("clicked", launch)
+window.add(button)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+Gtk.main()
 """
 
 
