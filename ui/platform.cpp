@@ -102,11 +102,55 @@ void x11EndStartup(QWidget* window, const QString& startupId)
     xcb_flush(connection);
 }
 
+// The time of the launcher's click or key that asked for a start, from its
+// startup id ("..._TIME1234"); 0 if the id carries none.
+xcb_timestamp_t startupTime(const QString& startupId)
+{
+    const qsizetype at = startupId.lastIndexOf(QLatin1String("_TIME"));
+    return at < 0 ? 0 : startupId.mid(at + 5).toUInt();
+}
+
+// A window manager that prevents focus stealing (mutter, KWin) compares an
+// activation's time with the last input of the window that has the focus:
+// the launcher clicked after the game's last input, so an activation at the
+// game's own time is refused and only marks the window. The start's id on the
+// window ties it to the launcher's start (mutter then raises and focuses it),
+// and the activation carries the launcher's time. Returns whether it asked.
+bool x11ActivateForStart(QWidget* window, const QString& startupId)
+{
+    xcb_connection_t* connection = x11Connection();
+    const xcb_timestamp_t time = startupTime(startupId);
+    if (!connection || startupId.isEmpty()) return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const QByteArray value = startupId.toUtf8();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
+                        atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(value.size()),
+                        value.constData());
+    if (time == 0) {
+        xcb_flush(connection);
+        return false;
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 1;  // from an application
+    event.data.data32[1] = time;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    return true;
+}
+
 #else
 
 void x11KeepOffTaskbar(QWidget*) {}
 void x11TellTransientParent(QWidget*, QWidget*) {}
 void x11EndStartup(QWidget*, const QString&) {}
+bool x11ActivateForStart(QWidget*, const QString&) { return false; }
 
 #endif
 
@@ -161,16 +205,27 @@ void activate(QWidget* window, const QVariantMap& platformData)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
-    // A Wayland compositor moves the focus to another program's window only
-    // with a token from the start that asked. Qt 6.4 offers no call that
-    // takes one: its Wayland plugin reads the token from the environment when
-    // the window asks for the focus.
-    const QString token = platformData.value("activation-token").toString();
-    if (!token.isEmpty() && onWayland())
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-    window->activateWindow();
     const QString startupId = platformData.value("desktop-startup-id").toString();
+    if (onWayland()) {
+        // A Wayland compositor moves the focus to another program's window
+        // only with a token from the start that asked. GLib before 2.76 (the
+        // launchers of Debian 12's GNOME and Plasma) hands the token over as
+        // the startup id alone. Qt 6.4 offers no call that takes one: its
+        // Wayland plugin reads the token from the environment when the window
+        // asks for the focus.
+        QString token = platformData.value("activation-token").toString();
+        if (token.isEmpty()) token = startupId;
+        if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+        window->activateWindow();
+        return;
+    }
+    if (!x11ActivateForStart(window, startupId)) window->activateWindow();
     if (!startupId.isEmpty()) x11EndStartup(window, startupId);
 }
+
+// sway (1.7) neither keeps a dialog above its parent nor activates a window
+// at the program's own request; it puts a window on top only when mapping it.
+// It leaves its mark in its clients' environment.
+bool raisedOnlyWhenMapped() { return onWayland() && qEnvironmentVariableIsSet("SWAYSOCK"); }
 
 }  // namespace vintobolt::ui

@@ -33,7 +33,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = (1280, 800)
 GAME, SPLASH, ABOUT = (713, 449), (204, 92), (392, 125)
-TITLE, ABOUT_TITLE = "Vintobolt", "о программе"
+TITLE, SPLASH_TITLE, ABOUT_TITLE = "Vintobolt", "Vintobolt: заставка", "о программе"
 BTN_LEFT = 0x110
 KEY = {"alt": 56, "f4": 62, "shift": 42}
 
@@ -536,13 +536,13 @@ def play(desktop, processes, game, client):
 
     start = time.monotonic()
     game_process = processes.start("game", [game], env)
-    splash = wait_for("no splash", lambda: desktop.find(None, SPLASH))
+    splash = wait_for("no splash", lambda: desktop.find(SPLASH_TITLE, SPLASH))
     window = wait_for("no game window: " + processes.log("game"), lambda: desktop.find(None, GAME))
     elapsed = (time.monotonic() - start) * 1000
     print(f"game window after {elapsed:.0f} ms", flush=True)
     if elapsed < 1800:
         raise Failure(f"the game window came after {elapsed:.0f} ms, before the second tick")
-    wait_for("the splash is still open", lambda: not desktop.find(None, SPLASH))
+    wait_for("the splash is still open", lambda: not desktop.find(SPLASH_TITLE, SPLASH))
     if not inside(splash) or not inside(window):
         raise Failure(f"outside the screen: splash {splash}, game window {window}")
     window = wait_for("the game window is not in front with the focus: %s" % desktop.windows(),
