@@ -477,6 +477,9 @@ class Gnome(Desktop):
         """GNOME Shell tells of a window that demands attention in a
         notification; a click on its banner brings the window forward."""
         if not eventually(lambda: self.eval("!!Main.messageTray._banner")):
+            print("no banner; the tray's sources:", self.eval(
+                "Main.messageTray.getSources().map(s => [s.title, s.notifications.map(n => n.title)])"),
+                file=sys.stderr)
             return None
         x, y, w, h = self.eval("""(() => { const b = Main.messageTray._bannerBin;
             const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();
@@ -628,7 +631,15 @@ def play(desktop, processes, game, client):
         if len(games) != 1:
             raise Failure(f"a second game window: {desktop.windows()}")
 
-    second_start(lambda: desktop.click(*button))
+    def click_launcher():
+        # A launcher just mapped may not take its first click yet; a hand
+        # would click again.
+        for _ in range(3):
+            desktop.click(*button)
+            if eventually(lambda: os.path.exists(work + "/second.env"), 3):
+                return
+
+    second_start(click_launcher)
     if not eventually(lambda: desktop.find(None, GAME)["focused"]):
         fault("a launcher's second start left the game window without the focus: %s\n(its environment: %s)"
               % (desktop.windows(), [line for line in open(work + "/second.env")
