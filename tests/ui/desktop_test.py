@@ -173,25 +173,6 @@ class Wayland:
                              + struct.pack("<II", version, obj))
         return obj
 
-    def activation_token(self):
-        """A token of xdg-activation, as a launcher asks for one."""
-        activation = self.bind("xdg_activation_v1", 1)
-        token = self.connection.new_id()
-        self.connection.send(activation, 1, struct.pack("<I", token))  # get_activation_token
-        self.connection.send(token, 3)  # commit
-        done = []
-
-        def on_done(obj, opcode, payload):
-            if obj == token and opcode == 0:
-                done.append(self.wire.string(payload, 0)[0])
-
-        while not done:
-            self.connection.roundtrip(on_done)
-        self.connection.send(token, 4)  # destroy
-        self.connection.send(activation, 0)
-        self.connection.roundtrip()
-        return done[0]
-
 
 class Desktop:
     """What the checks need of a compositor: its windows, input, launching."""
