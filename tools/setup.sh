@@ -16,6 +16,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
     qt6-translations-l10n  # Qt's own texts (context menus) in Russian
     libxcb1-dev  # the windows keep off the task bar on X11
+    libwayland-dev wayland-protocols  # a token of the game's own on Wayland
     fonts-dejavu-core fonts-liberation2
     xvfb xauth openbox x11-utils xdotool imagemagick
     dbus-daemon at-spi2-core python3-pyatspi  # screen-reader test

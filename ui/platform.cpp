@@ -9,6 +9,14 @@
 #include <windows.h>
 #endif
 
+#if defined(VINTOBOLT_HAVE_WAYLAND)
+#include <wayland-client.h>
+
+#include <cstring>
+
+#include "xdg-activation-v1-client.h"
+#endif
+
 #if defined(VINTOBOLT_HAVE_XCB)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -154,6 +162,59 @@ bool x11ActivateForStart(QWidget*, const QString&) { return false; }
 
 #endif
 
+#if defined(VINTOBOLT_HAVE_WAYLAND)
+
+// A token of the game's own, asked for on a connection of its own: it vouches
+// for no input of the player's, so the compositor moves no focus with it but
+// marks the window as wanting attention (GNOME Shell tells so in a
+// notification, whose click brings the window forward; KWin marks its
+// task-bar entry). Empty if the compositor has no xdg-activation.
+QString ownActivationToken()
+{
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return {};
+    struct Asking {
+        xdg_activation_v1* activation = nullptr;
+        QString token;
+        bool done = false;
+    } asking;
+    static const wl_registry_listener registryListener = {
+        [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+            if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0)
+                static_cast<Asking*>(data)->activation = static_cast<xdg_activation_v1*>(
+                    wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+        },
+        [](void*, wl_registry*, uint32_t) {},
+    };
+    static const xdg_activation_token_v1_listener tokenListener = {
+        [](void* data, xdg_activation_token_v1*, const char* token) {
+            static_cast<Asking*>(data)->token = QString::fromUtf8(token);
+            static_cast<Asking*>(data)->done = true;
+        },
+    };
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, &asking);
+    wl_display_roundtrip(display);
+    if (asking.activation) {
+        xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(asking.activation);
+        xdg_activation_token_v1_add_listener(token, &tokenListener, &asking);
+        xdg_activation_token_v1_set_app_id(token, QGuiApplication::desktopFileName().toUtf8().constData());
+        xdg_activation_token_v1_commit(token);
+        while (!asking.done && wl_display_roundtrip(display) >= 0) {}
+        xdg_activation_token_v1_destroy(token);
+        xdg_activation_v1_destroy(asking.activation);
+    }
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return asking.token;
+}
+
+#else
+
+QString ownActivationToken() { return {}; }
+
+#endif
+
 // Qt 6.4's Wayland plugin answers the configure that maps and activates a
 // window of unchanged size without a new frame; a compositor that waits for
 // one (sway) shows the window only when its wait runs out, 200 ms late.
@@ -210,11 +271,15 @@ void activate(QWidget* window, const QVariantMap& platformData)
         // A Wayland compositor moves the focus to another program's window
         // only with a token from the start that asked. GLib before 2.76 (the
         // launchers of Debian 12's GNOME and Plasma) hands the token over as
-        // the startup id alone. Qt 6.4 offers no call that takes one: its
-        // Wayland plugin reads the token from the environment when the window
-        // asks for the focus.
+        // the startup id alone. A start from a terminal brings neither: Qt
+        // 6.4 would then ask for nothing (the game has no focused window to
+        // ask a token for), leaving the game covered, so the game asks for a
+        // token of its own, which gets it marked. Qt 6.4 offers no call that
+        // takes a token: its Wayland plugin reads it from the environment
+        // when the window asks for the focus.
         QString token = platformData.value("activation-token").toString();
         if (token.isEmpty()) token = startupId;
+        if (token.isEmpty()) token = ownActivationToken();
         if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
         window->activateWindow();
         return;

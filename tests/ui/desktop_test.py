@@ -465,7 +465,7 @@ class Gnome(Desktop):
         x, y, w, h = self.eval("""(() => { const b = Main.messageTray._bannerBin;
             const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();
             return [x, y, w, h].map(Math.round); })()""")
-        text = self.eval("Main.messageTray._banner.title")
+        text = self.eval("Main.messageTray._notification.title")
         self.click(x + w // 2, y + h // 2)
         if not eventually(lambda: self.find(None, GAME)["focused"]):
             raise Failure(f"a click on the notification {text!r} did not bring the game back: {self.windows()}")
@@ -598,8 +598,9 @@ def play(desktop, processes, game, client):
 
     def second_start(launch):
         code_file = os.path.join(work, "second.code")
-        if os.path.exists(code_file):
-            os.remove(code_file)
+        for old in (code_file, os.path.join(work, "second.env")):
+            if os.path.exists(old):
+                os.remove(old)
         launch()
         if not eventually(lambda: os.path.exists(code_file), 10):
             raise Failure("the second start did not end: %s %s %s" % (
@@ -611,6 +612,20 @@ def play(desktop, processes, game, client):
         games = [w for w in desktop.windows() if w["title"].startswith(TITLE) and (w["w"], w["h"]) == GAME]
         if len(games) != 1:
             raise Failure(f"a second game window: {desktop.windows()}")
+
+    # From a terminal first: mutter marks a window as wanting attention only
+    # while it is not marked, and keeps the mark once the window has the
+    # focus again (Qt 6.4 asks for the focus again at every change of the
+    # focused widget), so GNOME Shell tells of it once.
+    second_start(lambda: subprocess.Popen([second], env=env, start_new_session=True))
+    if eventually(lambda: desktop.find(None, GAME)["focused"], 1):
+        report.append("second start without a token: the game window forward with the focus")
+    elif way_back := desktop.one_click_back():
+        report.append("second start without a token: " + way_back)
+    else:
+        fault(f"a second start without a token left the game covered: {desktop.windows()}")
+    desktop.click(*corner)
+    wait_for("the launcher has no focus again: %s" % desktop.windows(), lambda: find_cover()["focused"])
 
     def click_launcher():
         # A launcher just mapped may not take its first click yet; a hand
@@ -627,17 +642,6 @@ def play(desktop, processes, game, client):
                                      if "STARTUP" in line or "ACTIVATION" in line]))
     else:
         print("a launcher's second start: the game window forward with the focus", flush=True)
-    desktop.click(*corner)
-    wait_for("the launcher has no focus again: %s" % desktop.windows(), lambda: find_cover()["focused"])
-    second_start(lambda: subprocess.Popen([second], env=env, start_new_session=True))
-    time.sleep(1)
-    window = desktop.find(None, GAME)
-    if window["focused"]:
-        report.append("second start without a token: the game window forward with the focus")
-    elif way_back := desktop.one_click_back():
-        report.append("second start without a token: " + way_back)
-    else:
-        fault(f"a second start without a token left the game covered: {desktop.windows()}")
     cover.terminate()
     wait_for("the launcher did not close", lambda: not find_cover())
 
