@@ -31,6 +31,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The game's desktop entry, by which the desktop names the game's windows.
+ENTRY = "invalid.vintobolt.Vintobolt.desktop"
 SCREEN = (1280, 800)
 GAME, SPLASH, ABOUT = (713, 449), (204, 92), (392, 125)
 TITLE, SPLASH_TITLE, ABOUT_TITLE = "Vintobolt", "Vintobolt: заставка", "о программе"
@@ -465,7 +467,7 @@ class Gnome(Desktop):
         x, y, w, h = self.eval("""(() => { const b = Main.messageTray._bannerBin;
             const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();
             return [x, y, w, h].map(Math.round); })()""")
-        text = self.eval("Main.messageTray._notification.title")
+        text = self.eval("(n => `${n.title}: ${n.bannerBodyText}`)(Main.messageTray._notification)")
         self.click(x + w // 2, y + h // 2)
         if not eventually(lambda: self.find(None, GAME)["focused"]):
             raise Failure(f"a click on the notification {text!r} did not bring the game back: {self.windows()}")
@@ -486,6 +488,16 @@ def run(desktop_name, client, game):
         if name in os.environ:
             env[name] = os.environ[name]
     os.environ.update(env)
+    # The entry counts only where its program is found on the path.
+    os.mkdir(os.path.join(work, "bin"))
+    os.symlink(game, os.path.join(work, "bin", "vintobolt"))
+    env["PATH"] = os.path.join(work, "bin") + ":" + env["PATH"]
+    applications = os.path.join(env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications)
+    for entry in (os.path.join(HERE, ENTRY), os.path.join(HERE, "..", "..", "packaging", ENTRY)):
+        if os.path.exists(entry):
+            shutil.copy(entry, applications)
+            break
     env["DBUS_SESSION_BUS_ADDRESS"] = session_bus(processes, env, "session-bus")
     desktop = (Gnome if desktop_name == "gnome" else KWin)(processes, env, client)
     try:
@@ -504,6 +516,12 @@ def run(desktop_name, client, game):
 
 def play(desktop, processes, game, client):
     env = dict(desktop.env, QT_QPA_PLATFORM="xcb" if client == "x11" else "wayland")
+    # Under the sanitizers every report still ends the program, but the leak
+    # check at its exit is left to the tests on X11 and offscreen: Qt 6.4's
+    # Wayland plugin never destroys its activation tokens, and the EGL
+    # library it loads leaves an allocation at its unloading.
+    if client == "wayland" and "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
     if client == "wayland":
         env.pop("DISPLAY", None)
     desktop.env = env
@@ -536,11 +554,21 @@ def play(desktop, processes, game, client):
         fault(f"the compositor calls the game window {window['title']!r}")
     gx, gy = window["x"], window["y"]
 
-    # About: over the game window.
+    # About: on top, over the game window. mutter 43 centres only dialogs
+    # over their parent, and a Wayland client cannot make a modeless window
+    # one (xdg-dialog comes with mutter 46): there it goes by mutter's first
+    # fit, beside the game window, and the test says so.
     desktop.click(gx + 216, gy + 401)  # cmdAbout
     about = wait_for("no About window", lambda: desktop.find(ABOUT_TITLE, ABOUT))
-    if not (gx <= about["x"] and about["x"] + ABOUT[0] <= gx + GAME[0]
-            and gy <= about["y"] and about["y"] + ABOUT[1] <= gy + GAME[1]) or not about["top"]:
+    over = (gx <= about["x"] and about["x"] + ABOUT[0] <= gx + GAME[0]
+            and gy <= about["y"] and about["y"] + ABOUT[1] <= gy + GAME[1])
+    if not about["top"] or not inside(about):
+        fault(f"About did not open on top, inside the screen: {about}")
+    elif over:
+        report.append("About opened over the game window")
+    elif desktop.name == "GNOME Shell" and client == "wayland":
+        report.append(f"About opened beside the game window (at {about['x']},{about['y']}), by mutter's first fit")
+    else:
         fault(f"About did not open over the game window at {gx},{gy}: {about}")
 
     # Both windows move by a drag on their title strips, exactly.
@@ -704,7 +732,8 @@ def main(argv):
             os.chmod("/tmp/.X11-unix", 0o1777)
         copy = tempfile.mkdtemp(prefix="vintobolt-desktop-bin-")
         os.chmod(copy, 0o755)
-        for path in (game, __file__, os.path.join(HERE, "virtual_pointer.py")):
+        for path in (game, __file__, os.path.join(HERE, "virtual_pointer.py"),
+                     os.path.join(HERE, "..", "..", "packaging", ENTRY)):
             shutil.copy(path, copy)
         try:
             return subprocess.call(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
