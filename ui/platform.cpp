@@ -176,7 +176,6 @@ QString ownActivationToken()
     struct Asking {
         xdg_activation_v1* activation = nullptr;
         QString token;
-        bool done = false;
     } asking;
     static const wl_registry_listener registryListener = {
         [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
@@ -189,7 +188,6 @@ QString ownActivationToken()
     static const xdg_activation_token_v1_listener tokenListener = {
         [](void* data, xdg_activation_token_v1*, const char* token) {
             static_cast<Asking*>(data)->token = QString::fromUtf8(token);
-            static_cast<Asking*>(data)->done = true;
         },
     };
     wl_registry* registry = wl_display_get_registry(display);
@@ -200,7 +198,7 @@ QString ownActivationToken()
         xdg_activation_token_v1_add_listener(token, &tokenListener, &asking);
         xdg_activation_token_v1_set_app_id(token, QGuiApplication::desktopFileName().toUtf8().constData());
         xdg_activation_token_v1_commit(token);
-        while (!asking.done && wl_display_roundtrip(display) >= 0) {}
+        wl_display_roundtrip(display);  // the compositor answers a commit at once
         xdg_activation_token_v1_destroy(token);
         xdg_activation_v1_destroy(asking.activation);
     }
