@@ -118,22 +118,54 @@ xcb_timestamp_t startupTime(const QString& startupId)
     return at < 0 ? 0 : startupId.mid(at + 5).toUInt();
 }
 
+// The X server's time now: a property changed on a window of a connection of
+// the game's own comes back with it (Qt reads its connection's events on a
+// thread of its own). 0 if there is no X server to ask.
+xcb_timestamp_t x11ServerTime()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_timestamp_t time = 0;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t window = xcb_generate_id(connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(connection);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+            const bool changed = (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY;
+            if (changed) time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+            free(event);
+            if (changed) break;
+        }
+    }
+    xcb_disconnect(connection);  // the window goes with it
+    return time;
+}
+
 // A window manager that prevents focus stealing (mutter, KWin) compares an
 // activation's time with the last input of the window that has the focus:
-// the launcher clicked after the game's last input, so an activation at the
-// game's own time is refused and only marks the window. The start's id on the
-// window ties it to the launcher's start (mutter then raises and focuses it),
-// and the activation carries the launcher's time. Returns whether it asked.
+// the launcher was clicked, or the terminal typed into, after the game's last
+// input, so an activation at the game's own time is refused and only marks
+// the window. The start's id on the window ties it to the launcher's start
+// (mutter then raises and focuses it), and the activation carries the
+// launcher's time, or for a start without one (from a terminal) the time
+// now. Returns whether it asked.
 bool x11ActivateForStart(QWidget* window, const QString& startupId)
 {
     xcb_connection_t* connection = x11Connection();
-    const xcb_timestamp_t time = startupTime(startupId);
-    if (!connection || startupId.isEmpty()) return false;
+    if (!connection) return false;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const QByteArray value = startupId.toUtf8();
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
-                        atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(value.size()),
-                        value.constData());
+    if (!startupId.isEmpty()) {
+        const QByteArray value = startupId.toUtf8();
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
+                            atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(value.size()),
+                            value.constData());
+    }
+    xcb_timestamp_t time = startupTime(startupId);
+    if (time == 0) time = x11ServerTime();
     if (time == 0) {
         xcb_flush(connection);
         return false;

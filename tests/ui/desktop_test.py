@@ -459,7 +459,10 @@ class Gnome(Desktop):
     def one_click_back(self):
         """GNOME Shell tells of a window that demands attention in a
         notification; a click on its banner brings the window forward."""
-        if not eventually(lambda: self.eval("!!Main.messageTray._banner")):
+        # The shell's own notices (no screen lock without GDM) may come first.
+        shown = """(t => t._banner && t._notification.bannerBodyText.includes(%s)
+                    && t._notificationState === imports.ui.messageTray.State.SHOWN)(Main.messageTray)"""
+        if not eventually(lambda: self.eval(shown % json.dumps(TITLE)), 20):
             print("no banner; the tray's sources:", self.eval(
                 "Main.messageTray.getSources().map(s => [s.title, s.notifications.map(n => n.title)])"),
                 file=sys.stderr)
