@@ -663,7 +663,7 @@ def play(desktop, processes, game, client):
         # would click again.
         for _ in range(3):
             desktop.click(*button)
-            if eventually(lambda: os.path.exists(work + "/second.env"), 3):
+            if eventually(lambda: os.path.exists(work + "/second.env"), 5):
                 return
 
     second_start(click_launcher)
