@@ -8,12 +8,14 @@ the windows' places, stacking, focus and titles are read from the compositor
 itself (GNOME Shell's Eval, KWin's scripting).
 
 Checks: the splash, then the game window, both inside the screen; the game
-window titled exactly "Vintobolt"; About opened over the game window, drags
-of both windows by their title strips to the pixel, About above the game
-window after a click on it and brought forward in place by «об игре»; a
-second start with a launcher's token brings the game window forward with the
-focus, and one without leaves the player at most one click away from it;
-Alt+F4 ends the program with 0; nothing on its standard error.
+window titled exactly "Vintobolt"; About opened over the game window (beside
+it under GNOME Shell on Wayland, which is told); drags of both windows by
+their title strips, to the pixel; About above the game window after a click
+on it and brought forward in place by «об игре»; a second start with a
+launcher's token brings the game window forward with the focus, and one
+without leaves the player at most one click away from it; Alt+F4 ends the
+program with 0; nothing on its standard error. Prints what each compositor
+did where it may choose.
 
 Runs as an unprivileged user (nobody, when started as root), in a runtime
 directory of its own. Skips (exit 77) only where the compositor cannot start.
@@ -255,6 +257,8 @@ class KWin(Desktop):
             started = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
         self.env["WAYLAND_DISPLAY"] = started["WAYLAND_DISPLAY"]
         if self.client == "x11":
+            if "DISPLAY" not in started:
+                raise Skip("KWin started no Xwayland: " + self.processes.log("kwin")[-2000:])
             self.env["DISPLAY"] = started["DISPLAY"]
             if "XAUTHORITY" in started:
                 self.env["XAUTHORITY"] = started["XAUTHORITY"]
@@ -399,7 +403,7 @@ class Gnome(Desktop):
             for name in ("DISPLAY", "XAUTHORITY"):
                 self.env[name] = self.eval(f"imports.gi.GLib.getenv('{name}')") or ""
             if not self.env["DISPLAY"]:
-                raise Failure("GNOME Shell started no Xwayland")
+                raise Skip("GNOME Shell started no Xwayland: " + self.processes.log("gnome-shell")[-2000:])
         self.start_remote_desktop()
         # Headless mutter has no keyboard until its first key.
         self.keys("shift")
@@ -672,7 +676,7 @@ def play(desktop, processes, game, client):
               % (desktop.windows(), [line for line in open(work + "/second.env")
                                      if "STARTUP" in line or "ACTIVATION" in line]))
     else:
-        print("a launcher's second start: the game window forward with the focus", flush=True)
+        report.append("a launcher's second start: the game window forward with the focus")
     cover.terminate()
     wait_for("the launcher did not close", lambda: not find_cover())
 
@@ -687,8 +691,8 @@ def play(desktop, processes, game, client):
         raise Failure(f"the game still runs 10 s after Alt+F4: {desktop.windows()}")
     if code != 0:
         raise Failure(f"the game ended with {code}: {processes.log('game')}")
-    if processes.log("game"):
-        raise Failure("the program wrote to its standard error: " + processes.log("game"))
+    if processes.log("game"):  # its standard output and error
+        raise Failure("the program wrote: " + processes.log("game"))
     wait_for("windows left: %s" % desktop.windows(),
              lambda: not [w for w in desktop.windows() if w["title"].startswith(TITLE) or w["title"] == ABOUT_TITLE])
     for line in report:
