@@ -52,6 +52,8 @@ trap cleanup EXIT
 
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$runtime
+# wtype reads the Russian words it types through the locale.
+export LC_ALL=C.UTF-8
 as_user() { "${run_as[@]}" "$@"; }
 
 # Focus only by clicks, so that the pointer passing over a window does not
