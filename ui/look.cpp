@@ -100,20 +100,22 @@ private:
     // is the selection colour, made legible against the face.
     void chooseColours()
     {
-        QImage drawn(size(), QImage::Format_RGB32);
-        sampling = true;
-        control->render(&drawn, QPoint(), QRegion(geometry()));
-        sampling = false;
         const int in = kFocusMarkWidth + 2;
         const QRect line = rect().adjusted(in, in, -in, -in);
+        const QRegion ring = QRegion(line) - QRegion(line.adjusted(1, 1, -1, -1));
+        QImage drawn(line.size(), QImage::Format_RGB32);
+        sampling = true;
+        control->render(&drawn, QPoint(), ring.translated(pos()));
+        sampling = false;
         QHash<QRgb, int> seen;
-        for (int x = line.left(); x <= line.right(); ++x) {
-            ++seen[drawn.pixel(x, line.top())];
-            ++seen[drawn.pixel(x, line.bottom())];
+        const QRect all = drawn.rect();
+        for (int x = 0; x < all.width(); ++x) {
+            ++seen[drawn.pixel(x, 0)];
+            ++seen[drawn.pixel(x, all.bottom())];
         }
-        for (int y = line.top(); y <= line.bottom(); ++y) {
-            ++seen[drawn.pixel(line.left(), y)];
-            ++seen[drawn.pixel(line.right(), y)];
+        for (int y = 0; y < all.height(); ++y) {
+            ++seen[drawn.pixel(0, y)];
+            ++seen[drawn.pixel(all.right(), y)];
         }
         face = QColor(std::max_element(seen.cbegin(), seen.cend()).key());
         ink = legible(palette().color(QPalette::Active, QPalette::Highlight), {face}, kFocusMarkContrast);

@@ -67,7 +67,7 @@ Crossing cross(const QImage& focused, const QColor& highlight, QPoint at, QPoint
 {
     Crossing c;
     for (int i = 0; i < 6 && !selectionLike(focused.pixelColor(at), highlight); ++i) at += inward;
-    if (!focused.rect().contains(at - inward)) return c;
+    if (!selectionLike(focused.pixelColor(at), highlight) || !focused.rect().contains(at - inward)) return c;
     c.ink = focused.pixelColor(at);
     c.outside = contrast(c.ink, focused.pixelColor(at - inward));
     for (; focused.rect().contains(at) && near(focused.pixelColor(at), c.ink); at += inward) ++c.width;
@@ -246,8 +246,8 @@ void LooksTest::placeholderInk()
     QVERIFY2(contrast(word, placeholder) >= 1.5, qPrintable(seen));
     QVERIFY2(contrast(placeholder, base) >= 4.5, qPrintable(seen));
     QVERIFY2(contrast(word, base) > contrast(placeholder, base), qPrintable(seen));
-    QImage panel = game->grab(QRect(0, 272, 256, 64)).toImage();
-    save(panel, "placeholder-" + palette);
+    // The selectors and the buttons beside them.
+    save(game->grab(QRect(0, 272, 256, 84)).toImage(), "placeholder-" + palette);
 
     // Go refills the object selector with its placeholder: drawn as one again.
     box(game, "cmbPlace")->setEditText("баня");
