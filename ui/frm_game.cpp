@@ -14,6 +14,7 @@
 #include "platform.h"
 #include "selector_field.h"
 
+#include <initializer_list>
 #include <limits>
 
 namespace vintobolt::ui {

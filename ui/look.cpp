@@ -43,8 +43,8 @@ double luminance(const QColor& c)
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
-// The band of the focus mark, drawn over the control on a widget of its own,
-// the control's topmost child, which lets every click through.
+// The focus mark, drawn over the control on a widget of its own, the
+// control's topmost child, which lets every click through.
 class FocusMark : public QWidget {
 public:
     FocusMark(QWidget* control, QWidget* area) : QWidget(control), control(control), area(area)

@@ -54,9 +54,10 @@ Outline* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* pare
 // luminances (each plus 0.05), from 1 (the same) to 21 (black and white).
 // Colours that are not opaque count as painted over `ground`.
 double contrast(const QColor& ink, const QColor& ground);
-// `ink`, made darker or lighter in its own hue, as little as it takes to
-// stand out from every one of `grounds` by at least `ratio` (or as far as it
-// can, if no shade does); unchanged if it already does.
+// `ink` (if not opaque, as painted over the first of `grounds`), made darker
+// or lighter in its own hue, as little as it takes to stand out from every one
+// of `grounds` by at least `ratio` (or as far as it can, if no shade does);
+// unchanged if it already does.
 QColor legible(const QColor& ink, const QList<QColor>& grounds, double ratio);
 
 // The keyboard focus made plain to see, the same for every control that takes
