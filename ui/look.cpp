@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFocusFrame>
 
 #include <algorithm>
 #include <cmath>
@@ -44,10 +45,12 @@ double luminance(const QColor& c)
 }
 
 // The focus mark, drawn over the control on a widget of its own, the
-// control's topmost child, which lets every click through.
-class FocusMark : public QWidget {
+// control's topmost child, which lets every click through. As a QFocusFrame
+// (which is not asked to follow a widget by itself) it stays out of what a
+// screen reader is told of the control.
+class FocusMark : public QFocusFrame {
 public:
-    FocusMark(QWidget* control, QWidget* area) : QWidget(control), control(control), area(area)
+    FocusMark(QWidget* control, QWidget* area) : QFocusFrame(control), control(control), area(area)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         area->installEventFilter(this);

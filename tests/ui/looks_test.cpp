@@ -141,8 +141,8 @@ void LooksTest::contrastRatio()
 
 // Each control that takes the focus, focused, shows a band at least two
 // pixels wide along all its sides, in the selection colour, standing out by
-// 3:1 from what lies on either side of it; and nothing of it once the focus
-// has gone.
+// 3:1 from what lies on either side of it; nothing of it once the focus has
+// gone, and nothing of it for a screen reader.
 void LooksTest::focusMark_data()
 {
     QTest::addColumn<QString>("palette");
@@ -207,6 +207,13 @@ void LooksTest::focusMark()
     elsewhere->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!hasFocus());
     QCOMPARE(shot(), unfocused);
+
+    // The mark is no part of what a screen reader is told of the control.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(focusable);
+    for (int i = 0; i < reader->childCount(); ++i) {
+        const auto* part = qobject_cast<QWidget*>(reader->child(i)->object());
+        QVERIFY(!part || !part->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
 }
 
 // A selector showing the game's placeholder draws it in a colour of its own,
