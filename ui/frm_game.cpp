@@ -14,6 +14,7 @@
 #include "platform.h"
 #include "selector_field.h"
 
+#include <initializer_list>
 #include <limits>
 
 namespace vintobolt::ui {
@@ -135,17 +136,17 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     addLine("Line4", 2640, 5280, 2640, 6720, this);
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
-    objectBox = selectorBox("cmbSub", "предмет", "предмет",
+    objectBox = selectorBox("cmbSub", "предмет", "объект",
                             "к чему применить действие: выберите из списка или введите",
                             twips(120, 4200, 2535, 315), this);
     actionBox = selectorBox("cmbGo", "действие", "действие",
-                            "что сделать с предметом: выберите из списка или введите",
+                            "что сделать с объектом: выберите из списка или введите",
                             twips(120, 4560, 2535, 315), this);
     placeBox = selectorBox("cmbPlace", "место", "место",
                            "куда пойти: выберите из списка или введите",
                            twips(120, 4920, 2535, 315), this);
 
-    executeButton = button("cmdExe", "выполнить", "выполнить с предметом выбранное действие",
+    executeButton = button("cmdExe", "выполнить", "выполнить выбранное действие с объектом",
                            twips(2760, 4200, 975, 690), this);
     goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
     newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);
@@ -159,6 +160,13 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     logView->setAccessibleName("журнал игры");
     logView->setAccessibleDescription(
         "ответы игры, новые в конце; Ctrl+плюс и Ctrl+минус меняют размер текста");
+
+    // Every control that takes the focus shows it, and in the same way; the
+    // log around its text, beside the scroll bar.
+    for (QWidget* control : std::initializer_list<QWidget*>{objectBox, actionBox, placeBox, executeButton,
+                                                            goButton, newGameButton, aboutButton, exitButton})
+        markFocus(control);
+    markFocus(logView, logView->viewport());
 
     // The title strip, over the top edge of the picture's frame.
     const TitleStrip title =
