@@ -14,7 +14,6 @@
 #
 # Usage: wayland_test.sh path/to/vintobolt screenshot-dir
 set -euo pipefail
-export LC_ALL=C.UTF-8  # window titles and typed text in Russian
 
 game=$1
 shots=$2

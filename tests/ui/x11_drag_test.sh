@@ -10,7 +10,6 @@
 #
 # Usage: x11_drag_test.sh path/to/vintobolt screenshot-dir
 set -euo pipefail
-export LC_ALL=C.UTF-8  # window titles in Russian
 
 splash_title="Vintobolt: заставка"
 
