@@ -16,6 +16,10 @@
 #include "look.h"
 #include "platform.h"
 
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 namespace vintobolt::ui {
 
 namespace {
@@ -159,10 +163,9 @@ void Program::showAbout()
         // window system stacks a window over its transient parent.
         if (gameWindow) setTransientParent(aboutWindow, gameWindow);
         aboutWindow->show();
-    } else if (onWayland()) {
-        // A Wayland client cannot raise its window, and a compositor may
-        // refuse to activate it or ignore the transient parent (sway does
-        // both): a window mapped anew comes up on top.
+    } else if (raisedOnlyWhenMapped()) {
+        // A window mapped anew comes up on top there; the compositor places
+        // it afresh, and xdg-shell lets no client say where.
         aboutWindow->hide();
         aboutWindow->show();
     }
@@ -186,12 +189,50 @@ void Program::exitAll()
     close(aboutWindow);
 }
 
+namespace {
+
+// Qt's own options (-platform, -style fusion, -session...) start with one
+// dash; QApplication takes them out of the arguments.
+bool hasQtOptions(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0') return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<int> answerCommandLine(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--version" || argument == "--help") continue;
+        const std::string what = argument.starts_with('-') ? "неизвестный параметр" : "лишний аргумент";
+        std::fputs(("vintobolt: " + what + " «" + argv[i] + "»; справка: vintobolt --help\n").c_str(), stderr);
+        return 2;
+    }
+    if (argc < 2) return std::nullopt;
+    if (std::string_view(argv[1]) == "--version")
+        std::fputs("vintobolt " VINTOBOLT_VERSION "\n", stdout);
+    else
+        std::fputs("Использование: vintobolt [--help | --version]\n"
+                   "Текстовое приключение на русском языке; без параметров открывает игру.\n",
+                   stdout);
+    return 0;
+}
+
 int run(int argc, char* argv[], const std::function<void(Program&)>& started)
 {
+    // Before QApplication, which needs a display: an answer needs none. With
+    // Qt's own options among them, the arguments are read once Qt has taken
+    // its own.
+    if (!hasQtOptions(argc, argv))
+        if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     // Read before QApplication, which takes the startup id out of the
     // environment.
     const QVariantMap platformData = platformDataFromEnvironment();
     QApplication app(argc, argv);
+    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     setUpApplication();
     Program program;
     BusService bus(program);

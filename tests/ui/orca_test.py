@@ -18,6 +18,7 @@ heard whole: the keys a blind player would need to read the answers.
 
 Usage: orca_test.py [--winning-game] path/to/vintobolt [transcript file]
 """
+import collections
 import re
 import os
 import shutil
@@ -433,6 +434,18 @@ class Log:
                     return log
         return None
 
+    def about_labels(self):
+        """The texts of the About window's labels."""
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != "Vintobolt":
+                continue
+            for window in app:
+                if window is not None and window.name == "о программе":
+                    return [a.queryText().getText(0, -1) if "Text" in a.get_interfaces() else a.name
+                            for a in self.pyatspi.utils.findAllDescendants(
+                                window, lambda a: a.getRoleName() == "label")]
+        return []
+
     def focused_text(self):
         """The text of the focused text field."""
         for app in self.pyatspi.Registry.getDesktop(0):
@@ -519,7 +532,14 @@ def play(desktop, player, game):
     player.keys("shift+Tab", "shift+Tab")
     said = player.keys("space", what="Space (об игре)")
     heard_at_all(said, "о программе", "About")
-    heard_once(said, "автор разработчики игры", "About's author")
+    # Its card read once: each caption and value heard, and no more often
+    # than the window shows it (the picture's caption repeats «автор»).
+    heard = [w for u, _ in said for w in words(u)]
+    shown = collections.Counter(" ".join(words(t)) for t in log.about_labels() if words(t))
+    check(shown, "no labels in About")
+    for text, times in shown.items():
+        found = len(occurrences(heard, text.split()))
+        check(1 <= found <= times, "About: %r heard %d times, shown %d" % (text, found, times))
     said = player.keys("Escape")
     heard_at_all(said, "об игре", "the game window after About")
 
