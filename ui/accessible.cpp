@@ -176,24 +176,21 @@ private:
     QTextDocument* document() const { return log()->document(); }
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 
-    // The wrapped line that holds the offset, with the paragraph's end on its
-    // last line; the end of the text belongs to the last line.
+    // The wrapped line that holds the offset, without the paragraph's end,
+    // which (like the end of the text) goes with the paragraph's last line.
     void lineAt(int offset, int* start, int* end) const
     {
-        const QTextBlock block = document()->findBlock(std::min(offset, characterCount()));
+        const QTextBlock block = document()->findBlock(offset);
         const QTextLayout* layout = block.layout();
-        const int inBlock = offset - block.position();
-        const QTextLine line = layout ? layout->lineForTextPosition(std::min(inBlock, block.length() - 1))
-                                      : QTextLine();
+        const int inBlock = std::min(offset - block.position(), block.length() - 1);
+        const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
         if (!line.isValid()) {
             *start = block.position();
-            *end = std::min(block.position() + block.length(), characterCount());
+            *end = block.position() + block.length() - 1;
             return;
         }
         *start = block.position() + line.textStart();
-        const bool last = line.lineNumber() == layout->lineCount() - 1;
-        *end = last ? std::min(block.position() + block.length(), characterCount())
-                    : block.position() + line.textStart() + line.textLength();
+        *end = *start + line.textLength();
     }
 };
 
@@ -209,7 +206,11 @@ QAccessibleInterface* gameInterfaces(const QString&, QObject* object)
 
 }  // namespace
 
-void installAccessibleInterfaces() { QAccessible::installFactory(gameInterfaces); }
+void installAccessibleInterfaces()
+{
+    static const bool installed = (QAccessible::installFactory(gameInterfaces), true);
+    (void)installed;
+}
 
 void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::Notification)); }
 

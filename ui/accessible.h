@@ -2,7 +2,7 @@
 // The game's own accessible interfaces, for screen readers: the roles a few
 // widgets ask for (the announcements are notifications, the About window a
 // dialog) and the log's text as a reader reads it. Installed once, before
-// the first window.
+// the first window (by the program; once, however often asked).
 
 class QWidget;
 

@@ -57,6 +57,8 @@ constexpr Field kFields[] = {
 
 FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    // Before anything a reader could be told of.
+    markAsDialog(this);
     setUpWindow(this, "frmAbout", "о программе", QSize(px(5880), px(1875)));
 
     auto* picture = new QLabel(this);
@@ -98,10 +100,9 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
 
     addTitleStrip(this, twips(0, 0, 5880, 255), "о программе", twips(120, 0, 1170, 255));
 
-    // A dialog for a reader, which reads it when it opens: its name, then the
-    // labels that name nothing, or else its description. Every label here
-    // names the picture, so the card is read once, from the description.
-    markAsDialog(this);
+    // A reader reads a dialog when it opens: its name, then the labels that
+    // name nothing, or else its description. Every label here names the
+    // picture, so the card is read once, from the description.
     for (QLabel* l : findChildren<QLabel*>())
         if (l != picture) l->setBuddy(picture);
 

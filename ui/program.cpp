@@ -49,7 +49,6 @@ void setUpApplication()
     QGuiApplication::setApplicationName("Vintobolt");
     QGuiApplication::setDesktopFileName("invalid.vintobolt.Vintobolt");
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));
-    installAccessibleInterfaces();
 
     // The game is played in Russian whatever the desktop's language, and so
     // are Qt's own texts: the context menus of the log and the selectors.
@@ -61,7 +60,7 @@ void setUpApplication()
         delete qtTexts;
 }
 
-Program::Program() = default;
+Program::Program() { installAccessibleInterfaces(); }
 
 // Whatever is still open goes with the program.
 Program::~Program()

@@ -6,11 +6,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include "announcer.h"
+#include "frm_about.h"
 #include "frm_game.h"
 #include "player.h"
 #include "program.h"
 
 using namespace vintobolt::testing;
+using vintobolt::ui::Announcer;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::Program;
 
@@ -56,6 +59,12 @@ private slots:
     void newEntryIsAnInsertionAtTheEnd();
     void pressWithTheCaretAtTheStartAppendsAtTheEnd_data();
     void pressWithTheCaretAtTheStartAppendsAtTheEnd();
+    void spokenText_data();
+    void spokenText();
+    void answersAreAnnounced_data();
+    void answersAreAnnounced();
+    void readerCaretStaysInTheText();
+    void aboutIsADialogReadOnce();
 };
 
 // What a reader calls each control, and whether it has more to say.
@@ -268,6 +277,104 @@ void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd()
     QCOMPARE(after.left(before.size()), before);
     QVERIFY(after.mid(before.size()).startsWith(kEntryStart));
     QCOMPARE(txt->textCursor().position(), txt->document()->characterCount() - 1);
+}
+
+// What a reader is given to say of a text of the log: the words and the
+// sentences' marks, not the separators or the punctuation it would name.
+void AccessibilityTest::spokenText_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("entry") << "\n-------------------\nКузя включил магнит." << "Кузя включил магнит.";
+    QTest::newRow("lines") << "\n-------------------\nОдин.\nДва." << "Один.\nДва.";
+    QTest::newRow("banner") << "\n\n-------------------[!провал!]-------------------\nЕщё?"
+                            << "!провал!\nЕщё?";
+    QTest::newRow("dialogue") << "- Робот-1, включи-ка пилу!\n-Стой!" << "Робот 1, включи ка пилу!\nСтой!";
+    QTest::newRow("colon, semicolon") << "висит: он; тянет" << "висит, он, тянет";
+    QTest::newRow("quotes, ellipsis") << "назвал его «Пузырь». Ну..." << "назвал его Пузырь. Ну.";
+    QTest::newRow("brackets") << "робот (выше) [!]" << "робот выше!";
+}
+
+void AccessibilityTest::spokenText()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, spoken);
+    QCOMPARE(Announcer::spoken(log), spoken);
+}
+
+// A press's answer is shown to a reader as notifications, one per entry or
+// banner, the new place's name first after a move; the next press takes the
+// old ones away.
+void AccessibilityTest::answersAreAnnounced_data()
+{
+    QTest::addColumn<QString>("place");  // Go there; or, if empty, Execute on the room
+    QTest::newRow("go") << "баня";
+    QTest::newRow("execute") << "";
+}
+
+void AccessibilityTest::answersAreAnnounced()
+{
+    QFETCH(QString, place);
+    const auto announcements = [this] {
+        QStringList said;
+        for (QWidget* w : game->findChildren<QWidget*>()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            if (iface && iface->role() == QAccessible::Notification && w->isVisible())
+                said << iface->text(QAccessible::Name);
+        }
+        return said;
+    };
+    // The window open: the cue of a new game, then the opening.
+    QTRY_VERIFY(!announcements().isEmpty());
+    QVERIFY(announcements().contains("Новая игра."));
+    const QString before = logOf(game);
+    if (place.isEmpty()) {
+        box(game, "cmbSub")->setEditText("комната");
+        box(game, "cmbGo")->setEditText("осмотреть");
+        button(game, "cmdExe")->click();
+    } else {
+        setPlaceAndGo(place);
+    }
+    const QString answer = Announcer::spoken(logOf(game).mid(before.size()));
+    QCOMPARE(announcements(), QStringList{place.isEmpty() ? answer : place + ".\n" + answer});
+
+    setPlaceAndGo("кухня");
+    QCOMPARE(announcements().size(), 1);
+    QVERIFY(announcements()[0].startsWith("кухня.\n"));
+}
+
+// A reader moves the caret through the log's text interface; one past the
+// end (as Orca's Say all asks) stays at the end.
+void AccessibilityTest::readerCaretStaysInTheText()
+{
+    QAccessibleTextInterface* text = logText();
+    const int count = text->characterCount();
+    QTest::failOnWarning(QRegularExpression("."));
+    text->setCursorPosition(count + 1);
+    QCOMPARE(text->cursorPosition(), count);
+    text->setCursorPosition(-1);
+    QCOMPARE(text->cursorPosition(), 0);
+}
+
+// About is a dialog whose card a reader reads once: from its description,
+// every label naming the picture, so that none is read as a text of its own.
+void AccessibilityTest::aboutIsADialogReadOnce()
+{
+    button(game, "cmdAbout")->click();
+    QTRY_VERIFY(program->about());
+    QAccessibleInterface* about = QAccessible::queryAccessibleInterface(program->about());
+    QCOMPARE(about->role(), QAccessible::Dialog);
+    const QString card = about->text(QAccessible::Description);
+    for (QLabel* label : program->about()->findChildren<QLabel*>()) {
+        // Not the picture, nor the title, which is the dialog's name.
+        if (label->text().isEmpty() || label->text() == program->about()->windowTitle()) continue;
+        QVERIFY2(card.contains(QString(label->text()).remove(':').replace('-', ' ')),
+                 qPrintable(label->text()));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+        QVERIFY2(!iface->relations(QAccessible::Labelled).isEmpty(), qPrintable(label->text()));
+    }
+    QTest::keyClick(program->about(), Qt::Key_Escape);
+    QTRY_VERIFY(!program->about());
 }
 
 QTEST_MAIN(AccessibilityTest)
