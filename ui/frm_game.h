@@ -4,9 +4,8 @@
 // scene picture live in it and die with it. Loading the window (building it)
 // starts a new game.
 
-#include <QtWidgets/QWidget>
-
 #include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
 
 #include <array>
 #include <functional>
