@@ -64,6 +64,7 @@ private slots:
     void answersAreAnnounced_data();
     void answersAreAnnounced();
     void readerCaretStaysInTheText();
+    void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
 };
 
@@ -358,8 +359,17 @@ void AccessibilityTest::readerCaretStaysInTheText()
 
 // About is a dialog whose card a reader reads once: from its description,
 // every label naming the picture, so that none is read as a text of its own.
+// It closes from the keyboard.
+void AccessibilityTest::aboutIsADialogReadOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
 void AccessibilityTest::aboutIsADialogReadOnce()
 {
+    QFETCH(int, key);
     button(game, "cmdAbout")->click();
     QTRY_VERIFY(program->about());
     QAccessibleInterface* about = QAccessible::queryAccessibleInterface(program->about());
@@ -373,7 +383,7 @@ void AccessibilityTest::aboutIsADialogReadOnce()
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
         QVERIFY2(!iface->relations(QAccessible::Labelled).isEmpty(), qPrintable(label->text()));
     }
-    QTest::keyClick(program->about(), Qt::Key_Escape);
+    QTest::keyClick(program->about(), Qt::Key(key));
     QTRY_VERIFY(!program->about());
 }
 
