@@ -3,6 +3,9 @@
 // read line by line, and each new entry as an insertion at the log's end.
 
 #include <QtGui/QAccessible>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <climits>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
@@ -64,6 +67,7 @@ private slots:
     void answersAreAnnounced_data();
     void answersAreAnnounced();
     void readerCaretStaysInTheText();
+    void linesStandInOrderOnTheScreen();
     void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
 };
@@ -355,6 +359,32 @@ void AccessibilityTest::readerCaretStaysInTheText()
     QCOMPARE(text->cursorPosition(), count);
     text->setCursorPosition(-1);
     QCOMPARE(text->cursorPosition(), 0);
+}
+
+// A reader's review of the screen places the log's lines by their
+// characters: each line below the one before, inside the log.
+void AccessibilityTest::linesStandInOrderOnTheScreen()
+{
+    setPlaceAndGo("баня");
+    setPlaceAndGo("кухня");
+    QPlainTextEdit* txt = logBox(game);
+    QTextCursor start = txt->textCursor();
+    start.movePosition(QTextCursor::Start);
+    txt->setTextCursor(start);  // the top of the log in view
+    QAccessibleTextInterface* text = logText();
+    const QRect view(txt->viewport()->mapToGlobal(QPoint(0, 0)), txt->viewport()->size());
+    int offset = 0, lineStart = 0, lineEnd = 0, lastTop = INT_MIN, lines = 0;
+    while (offset < text->characterCount()) {
+        text->textAtOffset(offset, QAccessible::LineBoundary, &lineStart, &lineEnd);
+        const QRect r = text->characterRect(lineStart);
+        if (r.bottom() > view.bottom()) break;  // the rest is below the view
+        QVERIFY2(r.top() > lastTop, qPrintable(text->text(lineStart, lineEnd)));
+        QVERIFY(view.contains(r.topLeft()));
+        lastTop = r.top();
+        ++lines;
+        offset = lineEnd + 1;
+    }
+    QVERIFY(lines > 5);
 }
 
 // About is a dialog whose card a reader reads once: from its description,
