@@ -515,6 +515,18 @@ def play(desktop, player, game):
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
     said = player.keys("KP_Enter", what="Where am I")
     heard_at_all(said, "журнал игры", "Where am I after Execute")
+    # The log read line by line with the arrows: each line heard is the next
+    # piece of the log's text.
+    player.keys("ctrl+Home")
+    log_words = [w for w in words(log.text)]
+    at = 0
+    for _ in range(3):
+        said = player.keys("Down")
+        line = [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
+        found = occurrences(log_words[at:], line)
+        if check(line and found, "Down: %r is not the log's next line" % " ".join(line)):
+            at += found[0] + len(line)
+
     # The whole log read from its start with Say all, its lines in order.
     player.keys("ctrl+Home")
     said = player.keys("KP_Add", what="Say all")
