@@ -141,6 +141,13 @@ drag 3 $((x2 + 300)) $((y2 + 8)) 50 50
 [ "$(position "$game_window")" = "$x2 $y2" ] || fail "right drag moved it: $x2,$y2 -> $(position "$game_window")"
 drag 1 $((x2 + 450)) $((y2 + 200)) 50 50
 [ "$(position "$game_window")" = "$x2 $y2" ] || fail "drag on the log moved it: $x2,$y2 -> $(position "$game_window")"
+# A left press on the strip while the right button is held is no drag
+# either, though the window manager would take it as one if handed it.
+xdotool mousemove $((x2 + 300)) $((y2 + 8)) mousedown 3 mousedown 1
+for i in 1 2 3 4 5; do xdotool mousemove $((x2 + 300 + 10 * i)) $((y2 + 8 + 10 * i)); done
+xdotool mouseup 1 mouseup 3
+[ "$(position "$game_window")" = "$x2 $y2" ] ||
+    fail "a right then left drag moved it: $x2,$y2 -> $(position "$game_window")"
 drag 1 $((x2 + 300)) $((y2 + 8)) 40 -20 "$((x2 + 40)) $((y2 - 20))"
 arrives "$game_window" "$((x2 + 40)) $((y2 - 20))" ||
     fail "a right drag or a drag on the log moved it: $x2,$y2 -> $(position "$game_window") after one more left drag"
