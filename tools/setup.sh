@@ -16,6 +16,7 @@ packages=(
     qt6-translations-l10n  # Qt's own texts (context menus) in Russian
     libxcb1-dev  # the windows keep off the task bar on X11
     fonts-dejavu-core fonts-liberation2
+    python3-xlib  # the X11 test reads the startup-notification messages
     xvfb xauth openbox x11-utils xdotool imagemagick
     dbus-daemon at-spi2-core python3-pyatspi  # screen-reader test
     qt6-wayland sway grim wtype  # Wayland test
