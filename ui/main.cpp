@@ -2,19 +2,6 @@
 // files: a game lives in its window until a new game or the exit. A second
 // start in the same desktop session brings the running game to the front.
 
-#include <QtWidgets/QApplication>
+#include "program.h"
 
-#include "session.h"
-#include "windows.h"
-
-int main(int argc, char* argv[])
-{
-    const QVariantMap platformData = vintobolt::ui::platformDataFromEnvironment();
-    QApplication app(argc, argv);
-    vintobolt::ui::setUpApplication();
-    vintobolt::ui::Windows windows;
-    vintobolt::ui::Session session(windows);
-    if (session.handOver(platformData)) return 0;
-    windows.showSplash();
-    return app.exec();
-}
+int main(int argc, char* argv[]) { return vintobolt::ui::run(argc, argv); }

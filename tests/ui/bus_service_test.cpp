@@ -15,20 +15,20 @@
 #include "frm_game.h"
 #include "frm_splash.h"
 #include "player.h"
-#include "session.h"
-#include "windows.h"
+#include "bus_service.h"
+#include "program.h"
 
 using namespace vintobolt::testing;
-using vintobolt::ui::Session;
-using vintobolt::ui::Windows;
+using vintobolt::ui::BusService;
+using vintobolt::ui::Program;
 
-class SessionTest : public QObject {
+class BusServiceTest : public QObject {
     Q_OBJECT
 
 private:
-    Windows* windows = nullptr;
-    Session* session = nullptr;
-    QString program = qEnvironmentVariable("VINTOBOLT_GAME");
+    Program* program = nullptr;
+    BusService* bus = nullptr;
+    QString binary = qEnvironmentVariable("VINTOBOLT_GAME");
 
     // Starts the real program; returns its exit code once it ends, or -1 if
     // it still runs after the time given.
@@ -37,7 +37,7 @@ private:
         QProcess second;
         second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(program, {});
+        second.start(binary, {});
         if (!second.waitForStarted()) return -2;
         // The event loop runs meanwhile: the Activate call needs an answer.
         QSignalSpy finished(&second, &QProcess::finished);
@@ -71,21 +71,21 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary));
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
         vintobolt::ui::setUpApplication();
-        windows = new Windows;
-        session = new Session(*windows);
-        QVERIFY(!session->handOver({}));  // the first game: the name is ours
+        program = new Program;
+        bus = new BusService(*program);
+        QVERIFY(!bus->handOver({}));  // the first game: the name is ours
         QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
             "invalid.vintobolt.Vintobolt"));
     }
     void cleanupTestCase()
     {
-        delete session;
-        closeAll(windows);
+        delete bus;
+        closeAll(program);
     }
-    void cleanup() { windows->exitAll(); }
+    void cleanup() { program->exitAll(); }
 
     void secondStartBringsTheGameForward_data();
     void secondStartBringsTheGameForward();
@@ -97,7 +97,7 @@ private slots:
 // open beside the game. The same happens whether the program is started a
 // second time or a launcher asks the running game over the bus, and the
 // start's activation token comes along.
-void SessionTest::secondStartBringsTheGameForward_data()
+void BusServiceTest::secondStartBringsTheGameForward_data()
 {
     QTest::addColumn<QString>("open");
     QTest::addColumn<bool>("byLauncher");
@@ -108,18 +108,18 @@ void SessionTest::secondStartBringsTheGameForward_data()
     QTest::newRow("splash, a launcher's Activate") << "splash" << true;
 }
 
-void SessionTest::secondStartBringsTheGameForward()
+void BusServiceTest::secondStartBringsTheGameForward()
 {
     QFETCH(QString, open);
     QFETCH(bool, byLauncher);
     QWidget* front = nullptr;
     if (open == "splash") {
-        windows->showSplash();
-        front = windows->splash();
+        program->showSplash();
+        front = program->splash();
     } else {
-        windows->showGame();
-        front = windows->game();
-        if (open == "about") windows->showAbout();
+        program->showGame();
+        front = program->game();
+        if (open == "about") program->showAbout();
     }
     QVERIFY(front);
     QVERIFY(QTest::qWaitForWindowExposed(front));
@@ -130,7 +130,7 @@ void SessionTest::secondStartBringsTheGameForward()
     cover.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&cover));
 
-    QSignalSpy activated(session, &Session::activated);
+    QSignalSpy activated(bus, &BusService::activated);
     if (byLauncher) {
         QCOMPARE(launcherActivates({{"activation-token", "token-of-the-second-start"}}), QString());
     } else {
@@ -142,7 +142,7 @@ void SessionTest::secondStartBringsTheGameForward()
     QCOMPARE(activated.at(0).at(0).toMap().value("activation-token").toString(),
              QString("token-of-the-second-start"));
     QVERIFY(QTest::qWaitForWindowActive(front));
-    QCOMPARE(windows->about() != nullptr, open == "about");
+    QCOMPARE(program->about() != nullptr, open == "about");
     // Nothing else opened here: one game or one splash, as before.
     int games = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -152,12 +152,12 @@ void SessionTest::secondStartBringsTheGameForward()
 
 // On a bus that is not there, the program starts as it always did: it is
 // still running (its splash, then its game) when the test ends it.
-void SessionTest::withoutSessionBusEveryStartIsAGame()
+void BusServiceTest::withoutSessionBusEveryStartIsAGame()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vintobolt-bus");
     QCOMPARE(startSecond(environment, 3000), -1);
 }
 
-QTEST_MAIN(SessionTest)
-#include "session_test.moc"
+QTEST_MAIN(BusServiceTest)
+#include "bus_service_test.moc"
