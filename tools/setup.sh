@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 # Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
 # fonts the windows ask for, the X server and window manager for the window
-# tests, the accessibility bus and its Python client for the screen-reader
+# tests (and an X client library in Python that reads the startup messages),
+# the accessibility bus and its Python client for the screen-reader
 # test, a headless Wayland compositor with its tools for the Wayland test, and
 # the tools that install, package and check the game.
 packages=(
@@ -16,8 +17,7 @@ packages=(
     qt6-translations-l10n  # Qt's own texts (context menus) in Russian
     libxcb1-dev  # the windows keep off the task bar on X11
     fonts-dejavu-core fonts-liberation2
-    python3-xlib  # the X11 test reads the startup-notification messages
-    xvfb xauth openbox x11-utils xdotool imagemagick
+    xvfb xauth openbox x11-utils xdotool imagemagick python3-xlib
     dbus-daemon at-spi2-core python3-pyatspi  # screen-reader test
     qt6-wayland sway grim wtype  # Wayland test
     desktop-file-utils appstream man-db  # install test
