@@ -37,7 +37,7 @@ struct Field {
 
 // The values are the game's own: no person and no address that reaches anyone.
 constexpr Field kFields[] = {
-    {"lblAuthorCaption", "lblAuthor", "автор:", "разработчики игры",
+    {"lblAuthorCaption", "lblAuthor", "автор:", "коллектив разработчиков",
      twips(2040, 600, 735, 255), twips(2880, 600, 2895, 255)},
     {"lblDateCaption", "lblDate", "дата:", "2026",
      twips(2040, 840, 735, 255), twips(2880, 840, 2535, 255)},

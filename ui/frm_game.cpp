@@ -135,17 +135,17 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     addLine("Line4", 2640, 5280, 2640, 6720, this);
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
-    objectBox = selectorBox("cmbSub", "предмет", "предмет",
+    objectBox = selectorBox("cmbSub", "предмет", "объект",
                             "к чему применить действие: выберите из списка или введите",
                             twips(120, 4200, 2535, 315), this);
     actionBox = selectorBox("cmbGo", "действие", "действие",
-                            "что сделать с предметом: выберите из списка или введите",
+                            "что сделать с объектом: выберите из списка или введите",
                             twips(120, 4560, 2535, 315), this);
     placeBox = selectorBox("cmbPlace", "место", "место",
                            "куда пойти: выберите из списка или введите",
                            twips(120, 4920, 2535, 315), this);
 
-    executeButton = button("cmdExe", "выполнить", "выполнить с предметом выбранное действие",
+    executeButton = button("cmdExe", "выполнить", "выполнить выбранное действие с объектом",
                            twips(2760, 4200, 975, 690), this);
     goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
     newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);

@@ -17,7 +17,7 @@ constexpr Text kArrival =
 // Examining the map starts with the room itself.
 constexpr Text kRoom =
     "Библиотека у Кузи своеобразная: хранилище для книг (печатных томов, старинных рукописей и "
-    "трудов, переписанных от руки), стул, стол и какой-то сундук. Крыша и окна устроены так, что "
+    "тетрадей, исписанных от руки), стул, стол и какой-то сундук. Крыша и окна устроены так, что "
     "здесь очень светло в любое время дня.";
 
 // The ruined map is where the player is reminded whom he is looking for.

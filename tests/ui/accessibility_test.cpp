@@ -64,7 +64,7 @@ void AccessibilityTest::names_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<bool>("described");
-    QTest::newRow("cmbSub") << "предмет" << QAccessible::EditableText << true;
+    QTest::newRow("cmbSub") << "объект" << QAccessible::EditableText << true;
     QTest::newRow("cmbGo") << "действие" << QAccessible::EditableText << true;
     QTest::newRow("cmbPlace") << "место" << QAccessible::EditableText << true;
     QTest::newRow("cmdExe") << "выполнить" << QAccessible::Button << true;

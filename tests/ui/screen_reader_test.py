@@ -53,7 +53,7 @@ ENTRY_START = BREAK + "-" * 19 + BREAK
 VICTORY_BANNER = BREAK * 2 + "-" * 19 + "[!игра пройдена!]" + "-" * 19 + BREAK
 VICTORY_STORY_LINES = 12
 BUTTONS = ["выполнить", "идти", "заново", "об игре", "выход"]
-SELECTORS = ["предмет", "действие", "место"]
+SELECTORS = ["объект", "действие", "место"]
 PICTURE_HOLDERS = 11
 TIMEOUT = 20  # seconds for any one answer; the sanitizer build is slow
 
@@ -306,7 +306,7 @@ def play(desktop, game):
             check(names == [where], "going to %s announced %s" % (where, names))
         else:
             obj, action, entries = step
-            type_into("предмет", obj)
+            type_into("объект", obj)
             type_into("действие", action)
             answer = press("выполнить", entries)
             check(all(one_entry(a) for a in answer), "%s / %s: %r" % (obj, action, answer))
@@ -314,7 +314,7 @@ def play(desktop, game):
 
     # The tunnel walked with the bun eaten: the story, then the banner and
     # its one-line message.
-    type_into("предмет", "туннель")
+    type_into("объект", "туннель")
     type_into("действие", "идти")
     story, banner = (press("выполнить", 2) + ["", ""])[:2]
     check(one_entry(story) and story.count(BREAK) == 2 + VICTORY_STORY_LINES - 1,

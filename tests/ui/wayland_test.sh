@@ -52,6 +52,8 @@ trap cleanup EXIT
 
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$runtime
+# wtype reads the Russian words it types through the locale.
+export LC_ALL=C.UTF-8
 as_user() { "${run_as[@]}" "$@"; }
 
 # Focus only by clicks, so that the pointer passing over a window does not
@@ -143,7 +145,7 @@ for app in pyatspi.Registry.getDesktop(0):
                 continue
             text = lambda a: a.queryText().getText(0, -1)
             fields = {n: find(lambda a, n=n: a.name == n and a.getRoleName() == "text")
-                      for n in ("предмет", "действие")}
+                      for n in ("объект", "действие")}
             print(json.dumps({"log": text(log), **{n: text(f) for n, f in fields.items()}}))
 EOF
 }
@@ -182,7 +184,7 @@ erase() {
         "$before" "$1"
 }
 # shellcheck disable=SC2046
-as_user wtype -k End $(erase предмет) "магнит" -k Tab -k End $(erase действие) "включить"
+as_user wtype -k End $(erase объект) "магнит" -k Tab -k End $(erase действие) "включить"
 sleep 0.3
 click $((gx + 216)) $((gy + 303))  # cmdExe
 for _ in $(seq 50); do
@@ -194,7 +196,7 @@ done
 import json, sys
 before, after = (json.loads(a) for a in sys.argv[1:])
 entry = "\n" + "-" * 19 + "\n"
-assert after["предмет"] == "магнит" and after["действие"] == "включить", after
+assert after["объект"] == "магнит" and after["действие"] == "включить", after
 added = after["log"][len(before["log"]):]
 assert after["log"].startswith(before["log"]) and added.startswith(entry), added
 assert added.count(entry) == 1 and len(added) > len(entry) and "\n" not in added[len(entry):], added

@@ -43,6 +43,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# xdotool matches the Russian window titles through the locale.
+export LC_ALL=C.UTF-8
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
