@@ -14,6 +14,7 @@
 #include "platform.h"
 #include "selector_field.h"
 
+#include <initializer_list>
 #include <limits>
 
 namespace vintobolt::ui {
@@ -159,6 +160,13 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     logView->setAccessibleName("журнал игры");
     logView->setAccessibleDescription(
         "ответы игры, новые в конце; Ctrl+плюс и Ctrl+минус меняют размер текста");
+
+    // Every control that takes the focus shows it, and in the same way; the
+    // log around its text, beside the scroll bar.
+    for (QWidget* control : std::initializer_list<QWidget*>{objectBox, actionBox, placeBox, executeButton,
+                                                            goButton, newGameButton, aboutButton, exitButton})
+        markFocus(control);
+    markFocus(logView, logView->viewport());
 
     // The title strip, over the top edge of the picture's frame.
     const TitleStrip title =

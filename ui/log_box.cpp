@@ -1,9 +1,13 @@
 #include "log_box.h"
 
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextLayout>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
@@ -55,6 +59,9 @@ LogBox::LogBox(QWidget* parent) : QPlainTextEdit(parent), sizeIndex(normalSizeIn
     }
     connect(zoomIn, &QAction::triggered, this, [this] { zoom(1); });
     connect(zoomOut, &QAction::triggered, this, [this] { zoom(-1); });
+    // The wheel reaches the control under the pointer (a picture, a list, a
+    // button); the application hands it here first.
+    qApp->installEventFilter(this);
 }
 
 void LogBox::contextMenuEvent(QContextMenuEvent* event)
@@ -78,9 +85,40 @@ void LogBox::zoom(int steps)
     // At either end of the scale the menu shows that way greyed out.
     zoomIn->setEnabled(index < last);
     zoomOut->setEnabled(index > 0);
+
+    // Where the view stands: at the end, or at a line, found by the first
+    // character on it (the scroll bar counts lines, which the new size wraps
+    // anew). Zooms in a row keep to the character the first one found, so
+    // that the view does not creep up a line at each step.
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    const QTextBlock top = firstVisibleBlock();
+    if (bar->value() != zoomedTo) {
+        const QTextLine line = top.layout()->lineAt(bar->value() - top.firstLineNumber());
+        topChar = top.position() + (line.isValid() ? line.textStart() : 0);
+    }
+
     QFont f = font();
     f.setPixelSize(kTextSizes[index]);
     setFont(f);
+
+    // The new size is laid out as it comes into view; the paragraphs that
+    // will be in view are laid out now, so that the scroll bar knows them.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    if (atEnd) {
+        qreal height = 0;
+        for (QTextBlock b = document()->lastBlock(); b.isValid() && height <= viewport()->height();
+             b = b.previous())
+            height += layout->blockBoundingRect(b).height();
+        bar->setValue(bar->maximum());
+        zoomedTo = -1;
+        return;
+    }
+    const QTextBlock anchor = document()->findBlock(topChar);
+    layout->blockBoundingRect(anchor);
+    const int line = anchor.layout()->lineForTextPosition(topChar - anchor.position()).lineNumber();
+    bar->setValue(anchor.firstLineNumber() + line);
+    zoomedTo = bar->value();
 }
 
 int LogBox::textPixels() const { return font().pixelSize(); }
@@ -88,19 +126,21 @@ int LogBox::normalTextPixels() { return logFont().pixelSize(); }
 int LogBox::smallestTextPixels() { return kTextSizes[0]; }
 int LogBox::largestTextPixels() { return kTextSizes[std::size(kTextSizes) - 1]; }
 
-void LogBox::wheelEvent(QWheelEvent* event)
+bool LogBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+    if (static_cast<QWidget*>(watched)->window() != window()) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier)) {
         wheelAngle = 0;
-        QPlainTextEdit::wheelEvent(event);
-        return;
+        return false;
     }
     // A notch is 120 eighths of a degree; a touchpad sends smaller turns.
-    wheelAngle += event->angleDelta().y();
+    wheelAngle += wheel->angleDelta().y();
     const int steps = wheelAngle / 120;
     wheelAngle -= steps * 120;
     zoom(steps);
-    event->accept();
+    return true;
 }
 
 void LogBox::moveCaretToEnd()

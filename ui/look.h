@@ -4,6 +4,8 @@
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QPalette>
+#include <QtCore/QList>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtWidgets/QFrame>
@@ -43,6 +45,32 @@ QFrame* addOutline(const char* name, QRect geometry, QWidget* parent);
 
 // A line from one point to the other, both in twips, horizontal or vertical.
 QFrame* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent);
+
+// How far apart two colours stand for the eye: the ratio of their relative
+// luminances (each plus 0.05), from 1 (the same) to 21 (black and white).
+// Colours that are not opaque count as painted over `ground`.
+double contrast(const QColor& ink, const QColor& ground);
+// `ink` (if not opaque, as painted over the first of `grounds`), made darker
+// or lighter in its own hue, as little as it takes to stand out from every one
+// of `grounds` by at least `ratio` (or as far as it can, if no shade does);
+// unchanged if it already does.
+QColor legible(const QColor& ink, const QList<QColor>& grounds, double ratio);
+
+// The keyboard focus made plain to see, the same for every control that takes
+// it: along the edges of `area` (the control itself unless given), while the
+// control has the focus, a band two pixels wide in the system's selection
+// colour between two lines of the control's face colour, drawn over the
+// control. The band stands out from the face by 3:1; where the selection
+// colour does not, it is made so.
+inline constexpr int kFocusMarkWidth = 2;
+inline constexpr double kFocusMarkContrast = 3.0;
+void markFocus(QWidget* control, QWidget* area = nullptr);
+
+// The colour of the game's placeholder in a selector's field: the palette's
+// placeholder colour over the field's background, darkened or lightened
+// where it would be too faint to read.
+inline constexpr double kPlaceholderContrast = 4.5;
+QColor placeholderInk(const QPalette& palette);
 
 // What the three windows share: a fixed size, the light
 // grey background, the windows' font, and deletion when closed.

@@ -1,7 +1,6 @@
 #include "move_form.h"
 
 #include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
 #include <QtGui/QWindow>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
@@ -9,41 +8,6 @@
 #include "look.h"
 
 namespace vintobolt::ui {
-
-namespace {
-
-// A frame around a title strip while the strip has the keyboard focus (the
-// game window's Tab order ends on it). It lies over the title, so the frame
-// is whole, and lets every click through.
-class FocusFrame : public QWidget {
-public:
-    explicit FocusFrame(QWidget* strip) : QWidget(strip)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(strip->rect());
-        strip->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
-        return false;
-    }
-
-    // Two pixels of the selection colour along the edges: plain to see on
-    // the strip's window colour, whatever the style's own focus mark is.
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!parentWidget()->hasFocus()) return;
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
-};
-
-}  // namespace
 
 MoveForm::MoveForm(QWidget* window) : QObject(window), window(window) {}
 
@@ -108,7 +72,8 @@ TitleStrip addTitleStrip(QWidget* window, QRect strip, const QString& title, QRe
     }
     label2->setGeometry(titleGeometry);
 
-    new FocusFrame(picTitlebar);
+    // The mark lies over the title too, so it is whole.
+    markFocus(picTitlebar);
 
     auto* move = new MoveForm(window);
     move->attach(picTitlebar);

@@ -36,8 +36,8 @@ private:
 
 // The title strip along a window's top edge ("picTitlebar", in the window
 // colours) with the title on it ("Label2", on the button face), both of them
-// dragging the window. A strip that takes the keyboard focus shows it with a
-// focus frame. A title width of 0 fits the title's text.
+// dragging the window. A strip that takes the keyboard focus shows it with the
+// focus mark of every control. A title width of 0 fits the title's text.
 struct TitleStrip {
     QWidget* strip;
     QLabel* title;

@@ -15,6 +15,10 @@
 #include "look.h"
 #include "platform.h"
 
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 namespace vintobolt::ui {
 
 namespace {
@@ -178,8 +182,29 @@ void Program::exitAll()
     close(aboutWindow);
 }
 
+std::optional<int> answerCommandLine(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--version" || argument == "--help") continue;
+        const std::string what = argument.starts_with('-') ? "неизвестный параметр" : "лишний аргумент";
+        std::fputs(("vintobolt: " + what + " «" + argv[i] + "»; справка: vintobolt --help\n").c_str(), stderr);
+        return 2;
+    }
+    if (argc < 2) return std::nullopt;
+    if (std::string_view(argv[1]) == "--version")
+        std::fputs("vintobolt " VINTOBOLT_VERSION "\n", stdout);
+    else
+        std::fputs("Использование: vintobolt [--help | --version]\n"
+                   "Текстовое приключение на русском языке; без параметров открывает игру.\n",
+                   stdout);
+    return 0;
+}
+
 int run(int argc, char* argv[], const std::function<void(Program&)>& started)
 {
+    // Before QApplication, which needs a display: an answer needs none.
+    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     // Read before QApplication, which takes the startup id out of the
     // environment.
     const QVariantMap platformData = platformDataFromEnvironment();

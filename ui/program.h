@@ -9,6 +9,7 @@
 #include <QtGui/QScreen>
 
 #include <functional>
+#include <optional>
 
 #include "pictures.h"
 
@@ -68,10 +69,17 @@ private:
     QPointer<QScreen> playScreen;
 };
 
+// The command line, read first: --version and --help are answered on the
+// standard output, status 0; any other argument is an error on the standard
+// error, status 2. Nothing for none: the game starts. No window is opened,
+// and no display is needed, to answer.
+std::optional<int> answerCommandLine(int argc, char* argv[]);
+
 // The program's start, shared by main() and the start-up benchmark: the
-// application with its name, desktop entry, icon and Qt's own texts in
-// Russian; the game's name on the session bus (another start hands over to
-// the running game and ends here with 0); then the splash and the event loop.
+// command line answered, if it asks anything; then the application with its
+// name, desktop entry, icon and Qt's own texts in Russian; the game's name on
+// the session bus (another start hands over to the running game and ends here
+// with 0); then the splash and the event loop.
 // `started`, if given, is called once the splash is shown.
 int run(int argc, char* argv[], const std::function<void(Program&)>& started = {});
 

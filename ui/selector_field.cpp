@@ -2,15 +2,45 @@
 
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+
+#include "look.h"
 
 namespace vintobolt::ui {
 
-SelectorField::SelectorField(QWidget* parent) : QLineEdit(parent) {}
+SelectorField::SelectorField(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &SelectorField::showInk);
+}
 
 void SelectorField::placeholderShown()
 {
     placeholder = text();
+    showInk();
     if (hasFocus()) selectAll();
+}
+
+// Only the colour of the text changes; the text itself is what the game and
+// a screen reader read.
+void SelectorField::showInk()
+{
+    if (!showsPlaceholder()) {
+        if (testAttribute(Qt::WA_SetPalette)) setPalette(QPalette());
+        return;
+    }
+    const QPalette around = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    const QColor ink = placeholderInk(around);
+    if (testAttribute(Qt::WA_SetPalette) && palette().color(QPalette::Text) == ink) return;
+    QPalette own;
+    own.setColor(QPalette::Text, ink);
+    setPalette(own);
+}
+
+// A new palette of the desktop: the placeholder's colour follows it.
+void SelectorField::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) showInk();
 }
 
 // Qt selects the whole text itself only for Tab and shortcuts; the start of

@@ -4,6 +4,9 @@
 // the focus selects the whole text, so that what the player types or pastes
 // replaces it; the text itself stays until then. A click that brings the
 // focus keeps that selection instead of dropping the caret into the word.
+// The placeholder is drawn in the palette's placeholder colour, so that it
+// does not pass for a choice already made; anything typed or picked in the
+// text colour.
 
 #include <QtWidgets/QLineEdit>
 
@@ -20,12 +23,15 @@ public:
     bool showsPlaceholder() const { return text() == placeholder; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void showInk();
+
     QString placeholder;
     FocusingPress focusingPress;
     bool keepingSelection = false;  // from that press to its release

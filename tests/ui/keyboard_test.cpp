@@ -1,8 +1,12 @@
 // The game without a mouse: Tab through the controls, type or pick in the
 // selectors, Space on the buttons; Enter and Escape do nothing. And the log's
-// zoom: Ctrl+plus, Ctrl+minus and Ctrl+wheel, for the running window only.
+// zoom: Ctrl+plus, Ctrl+minus and Ctrl+wheel anywhere in the window, keeping
+// the view's place, for the running window only.
 
 #include <QtGui/QFontInfo>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -73,6 +77,10 @@ private slots:
     void zoomKeys();
     void zoomBounds();
     void zoomWheel();
+    void zoomWheelAnywhere_data();
+    void zoomWheelAnywhere();
+    void zoomKeepsThePlace_data();
+    void zoomKeepsThePlace();
     void zoomIsForThisWindowOnly();
 };
 
@@ -235,6 +243,101 @@ void KeyboardTest::zoomWheel()
     wheel(120, Qt::NoModifier);
     QCOMPARE(logBox(game)->textPixels(), smaller);
     QVERIFY(logBox(game)->verticalScrollBar()->value() < scrolled);
+}
+
+// Ctrl with the wheel zooms over any part of the window, not only over the
+// log, and changes nothing else: a selector under the pointer keeps its text.
+void KeyboardTest::zoomWheelAnywhere_data()
+{
+    QTest::addColumn<QString>("under");
+    for (const char* name : {"imgGame", "imgLogo", "lblPlace", "Label1", "cmbSub", "cmbPlace", "cmdExe",
+                             "picTitlebar", "Label2", "txtGame", "frmGame"})
+        QTest::newRow(name) << name;
+}
+
+void KeyboardTest::zoomWheelAnywhere()
+{
+    QFETCH(QString, under);
+    QWidget* target = under == "frmGame" ? game : child(game, qPrintable(under));
+    if (auto* selector = qobject_cast<QComboBox*>(target)) target = selector->lineEdit();
+    if (auto* log = qobject_cast<QAbstractScrollArea*>(target)) target = log->viewport();
+    const QPoint at = under == "frmGame" ? QPoint(5, 275) : target->rect().center();  // the panel's margin
+    QCOMPARE(game->childAt(target->mapTo(game, at)) ? game->childAt(target->mapTo(game, at)) : game, target);
+    const QString texts = box(game, "cmbSub")->currentText() + box(game, "cmbPlace")->currentText();
+    const int normal = logBox(game)->textPixels();
+    auto wheel = [&](int angle) {
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(120);
+    QVERIFY(logBox(game)->textPixels() > normal);
+    wheel(-240);
+    QVERIFY(logBox(game)->textPixels() < normal);
+    QCOMPARE(box(game, "cmbSub")->currentText() + box(game, "cmbPlace")->currentText(), texts);
+}
+
+// A zoom keeps the log's view where the player had it: at the end if it was
+// there, else with the same line at the top.
+void KeyboardTest::zoomKeepsThePlace_data()
+{
+    QTest::addColumn<QString>("place");  // end, middle or start
+    QTest::addColumn<int>("steps");
+    for (const char* place : {"end", "middle", "start"})
+        for (int steps : {3, -3}) QTest::addRow("%s, %+d", place, steps) << place << steps;
+}
+
+void KeyboardTest::zoomKeepsThePlace()
+{
+    QFETCH(QString, place);
+    QFETCH(int, steps);
+    for (int i = 0; i < 12; ++i) {
+        box(game, "cmbPlace")->setEditText(i % 2 ? "мастерская" : "библиотека");
+        button(game, "cmdGo")->click();
+    }
+    LogBox* log = logBox(game);
+    QScrollBar* bar = log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 20);
+    QCOMPARE(bar->value(), bar->maximum());
+    if (place == "middle") {
+        // Within a paragraph that wraps into several lines, which the new
+        // size wraps anew.
+        QTextBlock block = log->document()->findBlock(log->document()->characterCount() / 2);
+        while (block.isValid() && log->document()->documentLayout()->blockBoundingRect(block).height() <
+                                      3 * log->fontMetrics().lineSpacing())
+            block = block.next();
+        QVERIFY(block.isValid());
+        bar->setValue(block.firstLineNumber() + 2);
+        QVERIFY(bar->value() < bar->maximum());
+    }
+    if (place == "start") bar->setValue(0);
+    // The line a character of the text is on: its paragraph and the line in it.
+    auto lineOf = [&](int position) {
+        const QTextBlock block = log->document()->findBlock(position);
+        return QPair<int, int>(block.blockNumber(),
+                               block.layout()->lineForTextPosition(position - block.position()).lineNumber());
+    };
+    // The first character of the line at the top of the view.
+    auto topChar = [&] { return log->cursorForPosition(QPoint(1, log->fontMetrics().height() / 2)).position(); };
+    auto topLine = [&] { return lineOf(topChar()); };
+    const int top = topChar();
+    const int end = log->document()->characterCount() - 1;
+
+    for (int i = 0; i < std::abs(steps); ++i) key(steps > 0 ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
+    QVERIFY(log->textPixels() != LogBox::normalTextPixels());
+    // Once zoomed, and once the window has been painted and laid out.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass) QCoreApplication::processEvents();
+        if (place == "end") {
+            QTextCursor last(log->document());
+            last.setPosition(end);
+            const QRect shown = log->cursorRect(last);
+            QVERIFY2(log->viewport()->rect().contains(shown), qPrintable(QString::number(shown.bottom())));
+            QCOMPARE(bar->value(), bar->maximum());
+        } else {
+            QCOMPARE(topLine(), lineOf(top));
+        }
+    }
 }
 
 // The zoom lives in its window: the next game starts at the normal size.

@@ -1,0 +1,61 @@
+// The real program's command line: --version and --help answered, anything
+// else refused, all without a window. The program runs with no display at
+// all (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM), where opening a window
+// would end it with Qt's fatal error instead of these answers.
+
+#include <QtCore/QProcess>
+#include <QtTest/QtTest>
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answers_data();
+    void answers();
+};
+
+void CommandLineTest::answers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // a pattern for the whole output
+    QTest::addColumn<QString>("err");
+    const QString none = "";
+    const QString version = QRegularExpression::escape("vintobolt " VINTOBOLT_VERSION "\n");
+    const QString usage = "Использование: vintobolt \\[--help \\| --version\\]\n[^\n]+\n";
+    auto refused = [](const QString& argument) {
+        return "vintobolt: [^\n]*«" + QRegularExpression::escape(argument) + "»[^\n]*\n";
+    };
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << none;
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << none;
+    QTest::newRow("--help --version") << QStringList{"--help", "--version"} << 0 << usage << none;
+    QTest::newRow("unknown option") << QStringList{"--fullscreen"} << 2 << none << refused("--fullscreen");
+    QTest::newRow("unknown short option") << QStringList{"-v"} << 2 << none << refused("-v");
+    QTest::newRow("an argument") << QStringList{"баня"} << 2 << none << refused("баня");
+    QTest::newRow("--version with an argument") << QStringList{"--version", "x"} << 2 << none << refused("x");
+}
+
+void CommandLineTest::answers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.remove(name);
+    environment.insert("LC_ALL", "C.UTF-8");
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    game.start(qEnvironmentVariable("VINTOBOLT_GAME"), arguments);
+    QVERIFY(game.waitForFinished(20000));
+    const QString stdOut = QString::fromUtf8(game.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(game.readAllStandardError());
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(game.exitCode() == status, qPrintable(QString::number(game.exitCode()) + ": " + stdErr));
+    QVERIFY2(QRegularExpression("\\A(?:" + out + ")\\z").match(stdOut).hasMatch(), qPrintable(stdOut));
+    QVERIFY2(QRegularExpression("\\A(?:" + err + ")\\z").match(stdErr).hasMatch(), qPrintable(stdErr));
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "command_line_test.moc"
