@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFocusFrame>

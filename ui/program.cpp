@@ -182,6 +182,19 @@ void Program::exitAll()
     close(aboutWindow);
 }
 
+namespace {
+
+// Qt's own options (-platform, -style fusion, -session...) start with one
+// dash; QApplication takes them out of the arguments.
+bool hasQtOptions(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0') return true;
+    return false;
+}
+
+}  // namespace
+
 std::optional<int> answerCommandLine(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -203,12 +216,16 @@ std::optional<int> answerCommandLine(int argc, char* argv[])
 
 int run(int argc, char* argv[], const std::function<void(Program&)>& started)
 {
-    // Before QApplication, which needs a display: an answer needs none.
-    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
+    // Before QApplication, which needs a display: an answer needs none. With
+    // Qt's own options among them, the arguments are read once Qt has taken
+    // its own.
+    if (!hasQtOptions(argc, argv))
+        if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     // Read before QApplication, which takes the startup id out of the
     // environment.
     const QVariantMap platformData = platformDataFromEnvironment();
     QApplication app(argc, argv);
+    if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     setUpApplication();
     Program program;
     BusService bus(program);

@@ -69,10 +69,12 @@ private:
     QPointer<QScreen> playScreen;
 };
 
-// The command line, read first: --version and --help are answered on the
-// standard output, status 0; any other argument is an error on the standard
-// error, status 2. Nothing for none: the game starts. No window is opened,
-// and no display is needed, to answer.
+// The command line: --version and --help are answered on the standard
+// output, status 0; any other argument is an error on the standard error,
+// status 2. Nothing for none: the game starts. No window is opened to
+// answer. run() reads it before QApplication, needing no display, unless it
+// holds single-dash options, which may be Qt's own (-platform, -style,
+// -session...): then it reads what Qt leaves of it.
 std::optional<int> answerCommandLine(int argc, char* argv[]);
 
 // The program's start, shared by main() and the start-up benchmark: the
