@@ -7,15 +7,17 @@ cd "$(dirname "$0")/.."
 # Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
 # fonts the windows ask for, the X server and window manager for the window
 # tests (and an X client library in Python that reads the startup messages),
-# the accessibility bus and its Python client for the screen-reader
-# test, a headless Wayland compositor with its tools for the Wayland test, and
-# the tools that install, package and check the game.
+# the accessibility bus and its Python client for the screen-reader test, a
+# headless Wayland compositor with its tools for the Wayland test, GNOME Shell
+# and KWin for the desktop tests, and the tools that install, package and
+# check the game.
 packages=(
     g++ cmake make pkg-config
     libgtest-dev
     qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
     qt6-translations-l10n  # Qt's own texts (context menus) in Russian
     libxcb1-dev  # the windows keep off the task bar on X11
+    libwayland-dev wayland-protocols  # a token of the game's own on Wayland
     fonts-dejavu-core fonts-liberation2
     xvfb xauth openbox x11-utils xdotool imagemagick python3-xlib
     dbus-daemon at-spi2-core python3-pyatspi  # screen-reader test
@@ -24,6 +26,8 @@ packages=(
     build-essential dpkg-dev debhelper lintian  # package test: dpkg-buildpackage, lintian
     python3 hunspell hunspell-ru  # the spelling test
     dbus-daemon  # private session buses for the tests of one game per session
+    gnome-shell kwin-wayland xwayland pipewire wireplumber  # the desktop tests
+    python3-gi gir1.2-gtk-3.0 util-linux  # ...their launcher window, setpriv
 )
 
 missing=()

@@ -11,7 +11,9 @@ namespace vintobolt::ui {
 FrmSplash::FrmSplash(const QPixmap& title)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), title(title)
 {
-    setUpWindow(this, "frmSplash", "Vintobolt", QSize(px(3060), px(1380)));
+    // The game window, shown while the splash is still open, alone bears the
+    // game's title: KWin numbers windows of one title ("Vintobolt <2>").
+    setUpWindow(this, "frmSplash", "Vintobolt: заставка", QSize(px(3060), px(1380)));
     setAccessibleName("Vintobolt");
     setAccessibleDescription("заставка игры");
     timer = new QTimer(this);

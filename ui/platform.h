@@ -6,7 +6,10 @@
 // - drawOnActivation: a new frame when a Wayland compositor activates a window;
 // - setTransientParent: a dialog kept above a window already on the screen;
 // - activate: the window brought forward for another start, with its token
-//   or startup id, and the launcher told that start is done (X11).
+//   or startup id (on Wayland, without either, a token of its own that gets
+//   it marked), and the launcher told that start is done (X11);
+// - raisedOnlyWhenMapped: a compositor that puts a window on top only when it
+//   maps it.
 
 #include <QtCore/QVariantMap>
 
@@ -35,7 +38,13 @@ void setTransientParent(QWidget* window, QWidget* parent);
 // Brings a window to the front with the keyboard focus, for another start of
 // the program whose platform data (org.freedesktop.Application's: the
 // Wayland activation token, the X11 startup id) vouch for the request; an X11
-// launcher that started that start is told it is done.
+// launcher that started that start is told it is done. A start on Wayland
+// that brings neither gets the window marked as wanting attention.
 void activate(QWidget* window, const QVariantMap& platformData);
+
+// Whether the compositor brings a window forward only when it maps it anew
+// (sway): a window that is to come to the front is hidden and shown again,
+// where it loses its place. Elsewhere a raise and an activation keep it.
+bool raisedOnlyWhenMapped();
 
 }  // namespace vintobolt::ui

@@ -155,10 +155,9 @@ void Program::showAbout()
         // window system stacks a window over its transient parent.
         if (gameWindow) setTransientParent(aboutWindow, gameWindow);
         aboutWindow->show();
-    } else if (onWayland()) {
-        // A Wayland client cannot raise its window, and a compositor may
-        // refuse to activate it or ignore the transient parent (sway does
-        // both): a window mapped anew comes up on top.
+    } else if (raisedOnlyWhenMapped()) {
+        // A window mapped anew comes up on top there; the compositor places
+        // it afresh, and xdg-shell lets no client say where.
         aboutWindow->hide();
         aboutWindow->show();
     }

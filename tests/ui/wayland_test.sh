@@ -165,12 +165,12 @@ game_pid=$!
 pids+=($game_pid)
 
 # The splash, then the game window after about two seconds.
-wait_window Vintobolt 204 92 || fail "no splash: $(cat "$work/game.err")"
+wait_window Vintobolt:_заставка 204 92 || fail "no splash: $(cat "$work/game.err")"
 wait_window Vintobolt 713 449 || fail "no game window: $(cat "$work/game.err")"
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "game window after ${elapsed_ms} ms"
 ((elapsed_ms >= 1800)) || fail "the game window came after ${elapsed_ms} ms, before the second tick"
-wait_window Vintobolt 204 92 gone || fail "the splash is still open"
+wait_window Vintobolt:_заставка 204 92 gone || fail "the splash is still open"
 wait_front Vintobolt 713 449 || fail "the game window is not in front: $(windows)"
 read -r gx gy _ < <(find_window Vintobolt 713 449)
 shot game
@@ -236,9 +236,9 @@ shot dragged
 # New game with About open: About stays, and comes to the front over the new
 # game window.
 click $((gx + 216)) $((gy + 377))  # cmdNew
-wait_window Vintobolt 204 92 || fail "no splash after New game"
+wait_window Vintobolt:_заставка 204 92 || fail "no splash after New game"
 wait_window Vintobolt 713 449 || fail "no game window after New game"
-wait_window Vintobolt 204 92 gone || fail "the splash is still open after New game"
+wait_window Vintobolt:_заставка 204 92 gone || fail "the splash is still open after New game"
 find_window о_программе 392 125 >/dev/null || fail "About went with the old game"
 read -r gx gy _ < <(find_window Vintobolt 713 449)
 click $((gx + 216)) $((gy + 401))

@@ -11,6 +11,8 @@
 # Usage: x11_drag_test.sh path/to/vintobolt screenshot-dir
 set -euo pipefail
 
+splash_title="Vintobolt: заставка"
+
 game=$1
 shots=$2
 mkdir -p "$shots"
@@ -107,7 +109,7 @@ pids+=($game_pid)
 splash=""
 game_window=""
 for _ in $(seq 200); do
-    [ -z "$splash" ] && splash=$(find_window 204 92 || true)
+    [ -z "$splash" ] && splash=$(find_window 204 92 "$splash_title" || true)
     game_window=$(find_window 713 449 || true)
     [ -n "$game_window" ] && break
     sleep 0.05
@@ -117,8 +119,8 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 [ -n "$splash" ] || fail "no splash before the game window"
 echo "game window after ${elapsed_ms} ms"
 ((elapsed_ms >= 1800)) || fail "the game window came after ${elapsed_ms} ms, before the second tick"
-for _ in $(seq 100); do [ -z "$(find_window 204 92 || true)" ] && break; sleep 0.02; done
-[ -z "$(find_window 204 92 || true)" ] || fail "the splash is still open"
+for _ in $(seq 100); do [ -z "$(find_window 204 92 "$splash_title" || true)" ] && break; sleep 0.02; done
+[ -z "$(find_window 204 92 "$splash_title" || true)" ] || fail "the splash is still open"
 
 xprop -id "$game_window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "on the task bar"
 xprop -id "$game_window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_PAGER || fail "in the pager"
