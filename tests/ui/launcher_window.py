@@ -11,6 +11,7 @@ Usage: launcher_window.py WIDTH HEIGHT TITLE
 """
 import array
 import os
+import select
 import socket
 import struct
 import sys
@@ -119,8 +120,18 @@ def main(width, height, title):
     while state["token"] is None:
         pump()
     print(state["token"], flush=True)
+    inputs = [wl.sock, sys.stdin]
     while True:
-        pump()
+        ready, _, _ = select.select(inputs, [], [])
+        if wl.sock in ready:
+            pump()
+        if sys.stdin in ready:
+            if not sys.stdin.readline():
+                inputs.remove(sys.stdin)
+                continue
+            wl.send(activation, 2, pack_string(state["token"]) + struct.pack("<I", surface))  # activate
+            wl.roundtrip(on_event)
+            print("asked", flush=True)
 
 
 if __name__ == "__main__":
