@@ -52,6 +52,8 @@ appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the 
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = vintobolt ] || fail "Exec is '$(key Exec)', not the installed vintobolt"
 [ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)', not the installed icon $id"
+# A game with windows of its own: no terminal is opened for it.
+[ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)': the menu would open a terminal"
 
 # The entry is started over the session bus, whose service file owns the
 # id's name and starts the installed binary by its full path.

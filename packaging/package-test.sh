@@ -102,5 +102,13 @@ grep -qx "Exec=/usr/games/vintobolt" <<<"$service" || fail "the service file doe
 # dpkg-shlibdeps found the Qt libraries the program links.
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries: $depends"
+# What no link names: Qt's own texts in Russian and the windows' font are
+# needed, and Qt's Wayland plugin is recommended (without it a Wayland
+# desktop shows the game through XWayland).
+names() { dpkg-deb -f "$deb" "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (:].*//'; }
+for p in qt6-translations-l10n fonts-dejavu-core; do
+    names Depends | grep -qx "$p" || fail "Depends lacks $p: $depends"
+done
+names Recommends | grep -qx qt6-wayland || fail "Recommends lacks qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
 
 echo "package $(basename "$deb"): ${#expected[@]} files, lintian clean"

@@ -8,6 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-pictures}
 out=${1:-$build/contact-sheet.png}
 scale=${2:-2}
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The tools are built only when asked for; an existing build is asked too.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINTOBOLT_TOOLS=ON >/dev/null
 cmake --build "$build" --target contact_sheet -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/tools/contact_sheet" "$out" "$scale"

@@ -6,11 +6,11 @@ cd "$(dirname "$0")/.."
 
 # Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
 # fonts the windows ask for, the X server and window manager for the window
-# tests, the accessibility bus and its Python client for the screen-reader
-# test, Orca with its speech server for the test with Orca, a headless
-# Wayland compositor with its tools for the Wayland test, GNOME Shell and KWin
-# for the desktop tests, and the tools that install, package and check the
-# game.
+# tests (and an X client library in Python that reads the startup messages),
+# the accessibility bus and its Python client for the screen-reader test, Orca
+# with its speech server for the test with Orca, a headless Wayland compositor
+# with its tools for the Wayland test, GNOME Shell and KWin for the desktop
+# tests, and the tools that install, package and check the game.
 packages=(
     g++ cmake make pkg-config
     libgtest-dev
@@ -19,7 +19,7 @@ packages=(
     libxcb1-dev  # the windows keep off the task bar on X11
     libwayland-dev wayland-protocols  # a token of the game's own on Wayland
     fonts-dejavu-core fonts-liberation2
-    xvfb xauth openbox x11-utils xdotool imagemagick
+    xvfb xauth openbox x11-utils xdotool imagemagick python3-xlib
     dbus-daemon at-spi2-core python3-pyatspi  # screen-reader test
     orca speech-dispatcher espeak-ng locales dconf-service dconf-gsettings-backend  # Orca test
     qt6-wayland sway grim wtype  # Wayland test

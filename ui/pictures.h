@@ -24,7 +24,6 @@ public:
 
     // The pictures drawn at this ratio; a different ratio draws them anew.
     void setDevicePixelRatio(qreal ratio);
-    qreal devicePixelRatio() const { return ratio; }
 
     // Renders one picture not yet rendered; false when none is left.
     bool renderNext();

@@ -120,6 +120,62 @@ TEST(PlaceTable, ListsAreInTheOrderOfAdding) {
         EXPECT_EQ(static_cast<int>(places()[i].get().room), i) << places()[i].get().key;
 }
 
+// The nine places written out as the game has them: key, picture, lists.
+// Every list is in Russian alphabetical order, and the selectors keep the
+// order of adding, so a row out of order is a list the player sees unsorted.
+TEST(PlaceTable, TheNinePlacesAsWritten) {
+    using Words = std::vector<std::string>;
+    struct Row {
+        Room room;
+        const char* key;
+        Picture picture;
+        const char* placeholder;
+        Words objects;
+        Words actions;
+    };
+    const Row rows[] = {
+        {Room::Bathhouse, "баня", Picture::imgBanja, "объект",
+         {"бассейн", "вентилятор", "комната", "одежда", "рычаг"},
+         {"включить", "нажать", "осмотреть", "открыть", "помыться", "постирать"}},
+        {Room::Library, "библиотека", Picture::imgLibrary, "объект",
+         {"карта дома", "комната", "сундук", "хранилище"},
+         {"осмотреть", "открыть"}},
+        {Room::WineCellar, "винный погреб", Picture::imgWine, "объект",
+         {"бочка", "комната"},
+         {"осмотреть", "открыть"}},
+        {Room::LivingRoom, "гостиная", Picture::imgGost, "объект",
+         {"бочка", "вентилятор", "заяц с барабаном", "клетка", "комната", "череп"},
+         {"включить", "осмотреть", "открыть"}},
+        {Room::TortureChamber, "камера пыток", Picture::imgTorment, "объект",
+         {"комната", "красный рычаг", "пресс", "робот", "циркулярка", "череп"},
+         {"включить", "испытать", "нажать", "осмотреть", "поговорить"}},
+        {Room::Kitchen, "кухня", Picture::imgKitchen, "объект",
+         {"булка", "вино", "комната", "рычаг"},
+         {"нажать", "осмотреть", "открыть", "попить", "съесть"}},
+        {Room::Workshop, "мастерская", Picture::imgWorkshop, "объект",
+         {"комната", "магнит", "пульт", "робот (выше)", "робот (ниже)"},
+         {"включить", "нажать", "осмотреть", "поговорить", "приказать"}},
+        {Room::Cellar, "подвал", Picture::imgCellar, "объекты",
+         {"комната", "рычаг", "человек"},
+         {"нажать", "осмотреть", "поговорить"}},
+        {Room::Tunnel, "туннель", Picture::imgTunnel, "объекты",
+         {"комната", "туннель"},
+         {"идти", "осмотреть"}},
+    };
+    ASSERT_EQ(std::size(rows), places().size());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const Place& p = places()[i];
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(p.room, row.room);
+        EXPECT_EQ(p.key, row.key);
+        EXPECT_EQ(p.picture, row.picture);
+        EXPECT_EQ(p.objectPlaceholder, row.placeholder);
+        EXPECT_EQ(strings(p.objects), row.objects);
+        EXPECT_EQ(strings(p.actions), row.actions);
+    }
+}
+
 TEST(PlaceTable, TheKitchenOffersTheBunOnlyUntilItIsEaten) {
     GameFlags flags;
     const Place& kitchen = place(Room::Kitchen);

@@ -20,6 +20,7 @@ using testing::entries;
 using testing::kEntryStart;
 using testing::listed;
 using testing::oneLine;
+using testing::split;
 
 // A fresh game standing in the place, as the player would find it.
 void enter(Session& s, const Place& p) {
@@ -61,31 +62,52 @@ TEST(Rooms, RulesNameOnlyListedWords) {
 // A written passage is ours to word, but a few of its words are the point and
 // keep the game's spelling: the creature of the victory names herself with
 // the game's comic misspelling, and two puns rest on the word that the rule's
-// action or object is. Any of the forms will do; the rest of the passage is free.
+// action or object is. Other passages carry a fact the player needs: the
+// loss calls him a loser and asks him to try again, the kitchen lever tells
+// when it refuses (a full barrel, a reservoir not opened), the opening names
+// the season, which the victory's walk into summer turns on. Each group of
+// word stems must appear in at least one form, a stem that would turn the
+// fact round in none; the rest of the passage is free.
 TEST(Rooms, PassagesKeepTheWordsTheirPointRestsOn) {
     auto reply = [](Text place, Text object, Text action) {
         Session s;
         s.go(place);
         return oneLine(s.execute(object, action));
     };
+    using Forms = std::vector<std::string_view>;
     const std::vector<std::string> victory = entries(endingBlock(&Game::victory)).at(0);
+    const std::string loss = split(endingBlock(&Game::gameOver), kCrLf).back();
+    const std::string heading = split(openingText(), kCrLf).front();
     struct Case {
         const char* passage;
         std::string text;
-        std::vector<std::string_view> forms;
+        std::vector<Forms> words;
+        Forms never = {};
     };
     const Case cases[] = {
-        {"the victory, the creature's first answer", victory.at(3), {"Прынцесса"}},
+        {"the victory, the creature's first answer", victory.at(3), {{"Прынцесса"}}},
         {"the kitchen, pressing the wine", reply("кухня", "вино", "нажать"),
-         {"нажать", "нажима", "нажм", "нажал"}},
+         {{"нажать", "нажима", "нажм", "нажал"}}},
         {"the torture chamber, pressing the press", reply("камера пыток", "пресс", "нажать"),
-         {"пресс"}},
+         {{"пресс"}}},
+        {"the loss", loss, {{"неудачни", "Неудачни"}, {"?"}}},
+        {"the kitchen, examining the lever", reply("кухня", "рычаг", "осмотреть"),
+         {{"полна", "полон", "наполнен", "заполнен"}, {"не открыт", "закрыт", "перекрыт"}},
+         {"пуста", "пустой", "не закрыт", "не перекрыт"}},
+        {"the opening's heading", heading,
+         {{"Росси"}, {"поздн", "Поздн"}, {"осен", "Осен"}}, {"весн", "Весн"}},
+    };
+    auto found = [](const std::string& text, std::string_view form) {
+        return text.find(form) != std::string::npos;
     };
     for (const Case& c : cases) {
-        const bool kept = std::any_of(c.forms.begin(), c.forms.end(), [&](std::string_view form) {
-            return c.text.find(form) != std::string::npos;
-        });
-        EXPECT_TRUE(kept) << c.passage << ": " << c.text;
+        for (const Forms& forms : c.words) {
+            const bool kept = std::any_of(forms.begin(), forms.end(),
+                                          [&](std::string_view form) { return found(c.text, form); });
+            EXPECT_TRUE(kept) << c.passage << " lacks «" << forms.front() << "»: " << c.text;
+        }
+        for (std::string_view form : c.never)
+            EXPECT_FALSE(found(c.text, form)) << c.passage << " says «" << form << "»: " << c.text;
     }
 }
 

@@ -2,14 +2,17 @@
 // windows lay it out at, and draws a real picture at that size and at 2x.
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QXmlStreamReader>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 #include <QtTest/QtTest>
 
 #include "picture_table.h"
+#include "world.h"
 
 namespace {
 
@@ -28,6 +31,19 @@ const QList<Picture> kPictures = [] {
 }();
 
 QString path(const QString& name) { return ":/pictures/" + name + ".svg"; }
+
+QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+// The <title> of a drawing: the first element inside its <svg>, if it is one.
+QString svgTitle(const QString& name)
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader svg(&file);
+    if (!svg.readNextStartElement() || svg.name() != QLatin1String("svg")) return {};
+    if (!svg.readNextStartElement() || svg.name() != QLatin1String("title")) return {};
+    return svg.readElementText();
+}
 
 QImage render(const QString& name, QSize pixels)
 {
@@ -66,6 +82,7 @@ private slots:
     void staysInsideItsSurface();
 
     void scenesAreDistinct();
+    void scenesNameTheirPlaces();
     void aboutCaptionCornerIsDarkAndPlain();
 };
 
@@ -185,6 +202,25 @@ void PicturesTest::scenesAreDistinct()
         const QByteArray key(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
         QVERIFY2(!seen.contains(key), qPrintable(QString("%1 looks like %2").arg(p.name, seen.value(key))));
         seen.insert(key, p.name);
+    }
+}
+
+// Each scene's drawing names what it shows in its <title>, as the table's
+// description begins; and each place's picture is the one named after it. A
+// drawing saved under another scene's name shows the player the wrong room.
+void PicturesTest::scenesNameTheirPlaces()
+{
+    for (int i = 0; i < vintobolt::kPictureCount; ++i) {
+        const vintobolt::PictureEntry& entry = vintobolt::kPictureTable[size_t(i)];
+        const QString name = text(entry.name);
+        const QString title = svgTitle(name);
+        const QString described = text(entry.description).section(':', 0, 0);
+        QVERIFY2(title == described,
+                 qPrintable(name + ".svg is titled «" + title + "», the table shows «" + described + "»"));
+    }
+    for (const vintobolt::Place& place : vintobolt::places()) {
+        const vintobolt::PictureEntry& entry = vintobolt::pictureEntry(place.picture);
+        QCOMPARE(text(entry.description).section(':', 0, 0), text(place.key));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QtCore/QProcess>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
 #include <QtWidgets/QApplication>
 
 #include "frm_about.h"
@@ -47,6 +49,25 @@ private:
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -3;
     }
 
+    // What a launcher does for an entry with DBusActivatable=true: on a bus
+    // connection of its own, it calls Activate on the object whose path is
+    // the desktop id with slashes. Returns the error, or an empty text.
+    QString launcherActivates(const QVariantMap& platformData)
+    {
+        QDBusConnection launcher = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "launcher");
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            "invalid.vintobolt.Vintobolt", "/invalid/vintobolt/Vintobolt",
+            "org.freedesktop.Application", "Activate");
+        call << platformData;
+        // The event loop runs meanwhile: the game in this process answers.
+        QDBusPendingCallWatcher reply(launcher.asyncCall(call, 5000));
+        QSignalSpy finished(&reply, &QDBusPendingCallWatcher::finished);
+        const bool answered = reply.isFinished() || finished.wait(10000);
+        QDBusConnection::disconnectFromBus("launcher");
+        if (!answered) return "no answer";
+        return reply.isError() ? reply.error().name() + ": " + reply.error().message() : QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -73,18 +94,24 @@ private slots:
 
 // Whatever is open comes to the front over the window that covered it: the
 // game window, or the splash while a new game begins; the About window stays
-// open beside the game. The second start's activation token comes along.
+// open beside the game. The same happens whether the program is started a
+// second time or a launcher asks the running game over the bus, and the
+// start's activation token comes along.
 void BusServiceTest::secondStartBringsTheGameForward_data()
 {
     QTest::addColumn<QString>("open");
-    QTest::newRow("game window") << "game";
-    QTest::newRow("splash of a new game") << "splash";
-    QTest::newRow("game and About") << "about";
+    QTest::addColumn<bool>("byLauncher");
+    QTest::newRow("game window") << "game" << false;
+    QTest::newRow("splash of a new game") << "splash" << false;
+    QTest::newRow("game and About") << "about" << false;
+    QTest::newRow("game window, a launcher's Activate") << "game" << true;
+    QTest::newRow("splash, a launcher's Activate") << "splash" << true;
 }
 
 void BusServiceTest::secondStartBringsTheGameForward()
 {
     QFETCH(QString, open);
+    QFETCH(bool, byLauncher);
     QWidget* front = nullptr;
     if (open == "splash") {
         program->showSplash();
@@ -104,9 +131,13 @@ void BusServiceTest::secondStartBringsTheGameForward()
     QVERIFY(QTest::qWaitForWindowActive(&cover));
 
     QSignalSpy activated(bus, &BusService::activated);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_ACTIVATION_TOKEN", "token-of-the-second-start");
-    QCOMPARE(startSecond(environment, 10000), 0);
+    if (byLauncher) {
+        QCOMPARE(launcherActivates({{"activation-token", "token-of-the-second-start"}}), QString());
+    } else {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_ACTIVATION_TOKEN", "token-of-the-second-start");
+        QCOMPARE(startSecond(environment, 10000), 0);
+    }
     QCOMPARE(activated.size(), 1);
     QCOMPARE(activated.at(0).at(0).toMap().value("activation-token").toString(),
              QString("token-of-the-second-start"));

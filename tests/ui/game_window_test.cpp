@@ -586,22 +586,25 @@ void GameWindowTest::endings()
 void GameWindowTest::dragByTitleStrip_data()
 {
     QTest::addColumn<QString>("where");
-    QTest::addColumn<int>("buttons");  // Qt::MouseButtons, pressed in this order: left, right
+    QTest::addColumn<QList<Qt::MouseButton>>("buttons");  // pressed in this order
     QTest::addColumn<bool>("moves");
-    QTest::newRow("strip, left") << "picTitlebar" << int(Qt::LeftButton) << true;
-    QTest::newRow("title, left") << "Label2" << int(Qt::LeftButton) << true;
-    QTest::newRow("strip, right") << "picTitlebar" << int(Qt::RightButton) << false;
-    QTest::newRow("strip, both") << "picTitlebar" << int(Qt::LeftButton | Qt::RightButton) << false;
-    QTest::newRow("title, right") << "Label2" << int(Qt::RightButton) << false;
-    QTest::newRow("log, left") << "txtGame" << int(Qt::LeftButton) << false;
-    QTest::newRow("picture, left") << "imgGame" << int(Qt::LeftButton) << false;
-    QTest::newRow("panel, left") << "Label1" << int(Qt::LeftButton) << false;
+    const Qt::MouseButton left = Qt::LeftButton, right = Qt::RightButton;
+    QTest::newRow("strip, left") << "picTitlebar" << QList{left} << true;
+    QTest::newRow("title, left") << "Label2" << QList{left} << true;
+    QTest::newRow("strip, right") << "picTitlebar" << QList{right} << false;
+    QTest::newRow("strip, left then right") << "picTitlebar" << QList{left, right} << false;
+    // The left press comes with the right button already held: not a drag.
+    QTest::newRow("strip, right then left") << "picTitlebar" << QList{right, left} << false;
+    QTest::newRow("title, right") << "Label2" << QList{right} << false;
+    QTest::newRow("log, left") << "txtGame" << QList{left} << false;
+    QTest::newRow("picture, left") << "imgGame" << QList{left} << false;
+    QTest::newRow("panel, left") << "Label1" << QList{left} << false;
 }
 
 void GameWindowTest::dragByTitleStrip()
 {
     QFETCH(QString, where);
-    QFETCH(int, buttons);
+    QFETCH(QList<Qt::MouseButton>, buttons);
     QFETCH(bool, moves);
     QWidget* target = child(game, qPrintable(where));
     if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
@@ -610,17 +613,12 @@ void GameWindowTest::dragByTitleStrip()
     const QPoint step(7, 5);
 
     const QPoint pointer = target->mapToGlobal(grip);
-    QList<Qt::MouseButton> pressed;
-    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
-        if (buttons & b) {
-            QTest::mousePress(target, b, {}, grip);
-            pressed << b;
-        }
+    for (Qt::MouseButton b : buttons) QTest::mousePress(target, b, {}, grip);
     // The pointer moves on the screen; where that is on the target depends
     // on where the window stands by then.
     for (int i = 1; i <= 4; ++i)
         QTest::mouseMove(target, target->mapFromGlobal(pointer + step * i));
-    for (Qt::MouseButton b : pressed)
+    for (Qt::MouseButton b : buttons)
         QTest::mouseRelease(target, b, {}, target->mapFromGlobal(pointer + step * 4));
     QCOMPARE(game->pos(), moves ? start + step * 4 : start);
     QVERIFY(program->game());  // no click on the strip did anything else

@@ -244,6 +244,41 @@ read -r gx gy _ < <(find_window Vintobolt 713 449)
 click $((gx + 216)) $((gy + 401))
 wait_front о_программе 392 125 || fail "About over the new game window: $(windows)"
 
+# A second start from a launcher, with the activation token that the
+# launcher's window (which has the focus, over the game) got from the
+# compositor, gives the game window the focus and ends; no second game
+# opens. The compositor is told to honour such tokens, and so would honour
+# any token the game found for itself: that the game used the launcher's is
+# shown by the token being spent, when the launcher tries it again.
+install -m 644 "$here/launcher_window.py" "$work/launcher_window.py"
+as_user swaymsg -q focus_on_window_activation focus
+mkfifo "$work/launcher.in"
+setsid "${run_as[@]}" /usr/bin/python3 "$work/launcher_window.py" 900 700 launcher \
+    <"$work/launcher.in" >"$work/launcher.out" 2>"$work/launcher.err" &
+pids+=($!)
+exec 7>"$work/launcher.in"
+wait_front launcher 900 700 || fail "the launcher's window is not in front: $(windows) $(cat "$work/launcher.err")"
+for _ in $(seq 100); do [ -s "$work/launcher.out" ] && break; sleep 0.05; done
+token=$(head -n1 "$work/launcher.out")
+[ -n "$token" ] || fail "the compositor gave the launcher no token: $(cat "$work/launcher.err")"
+XDG_ACTIVATION_TOKEN=$token timeout 10 "${run_as[@]}" "$work/vintobolt" >"$work/second.out" 2>"$work/second.err" ||
+    fail "the second start failed ($?): $(cat "$work/second.err")"
+# sway gives the game window the focus but leaves it stacked where it was.
+game_focused() { [ "$(find_window Vintobolt 713 449 | cut -d' ' -f4)" = focused ]; }
+for _ in $(seq 100); do game_focused && break; sleep 0.05; done
+game_focused || fail "the second start did not give the game window the focus: $(windows)"
+[ "$(windows | grep -c '^Vintobolt ')" -eq 1 ] || fail "a second game window opened: $(windows)"
+shot second-start
+echo again >&7
+for _ in $(seq 100); do grep -q '^asked$' "$work/launcher.out" && break; sleep 0.05; done
+grep -q '^asked$' "$work/launcher.out" || fail "the launcher did not try its token again: $(cat "$work/launcher.err")"
+game_focused || fail "the launcher's token was still unspent after the second start: $(windows)"
+exec 7>&-
+kill -- "-${pids[-1]}"
+wait "${pids[-1]}" 2>/dev/null || true
+unset 'pids[-1]'
+wait_window launcher 900 700 gone || fail "the launcher's window stayed"
+
 # Exit: no window left, the program ended, and said nothing.
 click $((gx + 216)) $((gy + 425))  # cmdExit
 for _ in $(seq 200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done

@@ -145,6 +145,13 @@ drag 3 $((x2 + 300)) $((y2 + 8)) 50 50
 [ "$(position "$game_window")" = "$x2 $y2" ] || fail "right drag moved it: $x2,$y2 -> $(position "$game_window")"
 drag 1 $((x2 + 450)) $((y2 + 200)) 50 50
 [ "$(position "$game_window")" = "$x2 $y2" ] || fail "drag on the log moved it: $x2,$y2 -> $(position "$game_window")"
+# A left press on the strip while the right button is held is no drag
+# either, though the window manager would take it as one if handed it.
+xdotool mousemove $((x2 + 300)) $((y2 + 8)) mousedown 3 mousedown 1
+for i in 1 2 3 4 5; do xdotool mousemove $((x2 + 300 + 10 * i)) $((y2 + 8 + 10 * i)); done
+xdotool mouseup 1 mouseup 3
+[ "$(position "$game_window")" = "$x2 $y2" ] ||
+    fail "a right then left drag moved it: $x2,$y2 -> $(position "$game_window")"
 drag 1 $((x2 + 300)) $((y2 + 8)) 40 -20 "$((x2 + 40)) $((y2 - 20))"
 arrives "$game_window" "$((x2 + 40)) $((y2 - 20))" ||
     fail "a right drag or a drag on the log moved it: $x2,$y2 -> $(position "$game_window") after one more left drag"
@@ -221,9 +228,11 @@ done
 xdotool windowactivate --sync "$cover"
 active() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"; }
 [ "$(active)" != "$new_game" ] || fail "the cover did not take the focus"
-xev -root -event property >"$work/root-events" 2>&1 &
+# The startup-notification messages on the display, as a launcher reads them.
+LC_ALL=C.UTF-8 /usr/bin/python3 "$(dirname "$0")/startup_messages.py" >"$work/startup" 2>&1 &
 pids+=($!)
-sleep 0.3
+for _ in $(seq 100); do grep -q '^ready$' "$work/startup" && break; sleep 0.05; done
+grep -q '^ready$' "$work/startup" || fail "no listener for startup messages: $(cat "$work/startup")"
 second_start=$(date +%s%N)
 DESKTOP_STARTUP_ID=launcher-1_TIME0 timeout 10 "$game" >"$work/second.log" 2>&1 ||
     fail "the second start failed ($?): $(cat "$work/second.log")"
@@ -231,10 +240,12 @@ echo "second start handed over in $(( ($(date +%s%N) - second_start) / 1000000 )
 for _ in $(seq 40); do [ "$(active)" = "$new_game" ] && break; sleep 0.05; done
 [ "$(active)" = "$new_game" ] || fail "the game window is not active after the second start"
 [ "$(xdotool search --onlyvisible --name '^Vintobolt$' | wc -l)" = 1 ] || fail "a second game window opened"
-for _ in $(seq 40); do grep -q _NET_STARTUP_INFO_BEGIN "$work/root-events" && break; sleep 0.05; done
-grep -q _NET_STARTUP_INFO_BEGIN "$work/root-events" || fail "the launcher's start was not reported done"
+# Exactly one message: the start of that id is done ("remove"), not begun anew.
+for _ in $(seq 40); do [ "$(wc -l <"$work/startup")" -ge 2 ] && break; sleep 0.05; done
+[ "$(sed 1d "$work/startup")" = 'remove: ID="launcher-1_TIME0"' ] ||
+    fail "the launcher's start was not reported done: $(sed 1d "$work/startup")"
 import -window root "$shots/game-after-second-start.png"
-kill "${pids[-1]}" "${pids[-2]}"  # xev, the cover
+kill "${pids[-1]}" "${pids[-2]}"  # the listener, the cover
 
 # Alt+F4 on the game window, with the About window open, is Exit: both
 # windows close and the program ends.
