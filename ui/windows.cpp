@@ -11,6 +11,7 @@
 #include "frm_about.h"
 #include "frm_game.h"
 #include "frm_splash.h"
+#include "environment.h"
 #include "look.h"
 #include "platform.h"
 
@@ -40,6 +41,7 @@ void close(QPointer<T>& window)
 
 void setUpApplication()
 {
+    useUtf8CharacterType();
     QGuiApplication::setApplicationName("Vintobolt");
     QGuiApplication::setDesktopFileName("invalid.vintobolt.Vintobolt");
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));
