@@ -4,11 +4,19 @@
 
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
+
+#include "environment.h"
 #include "session.h"
 #include "windows.h"
 
 int main(int argc, char* argv[])
 {
+    // Without a desktop Qt would abort: one line instead, and a plain failure.
+    if (const QString why = vintobolt::ui::whyNoDesktop(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+        return 1;
+    }
     const QVariantMap platformData = vintobolt::ui::platformDataFromEnvironment();
     QApplication app(argc, argv);
     vintobolt::ui::setUpApplication();
