@@ -78,20 +78,22 @@ QString whyNoDesktop()
     if (x11 && !display.isEmpty() && x11Answers(display)) return {};
     if (wayland && !waylandDisplay.isEmpty() && waylandAnswers(waylandDisplay)) return {};
 
+    const QString x11Variable = QStringLiteral("DISPLAY"), waylandVariable = QStringLiteral("WAYLAND_DISPLAY");
     QStringList faults;
-    const auto unanswered = [&faults](const char* variable, const QString& value) {
+    const auto unanswered = [&faults](const QString& variable, const QString& value) {
         if (value.isEmpty())
-            faults << QString::fromLatin1(variable) + QStringLiteral(" не задан");
+            faults << QStringLiteral("%1 не задан").arg(variable);
         else
-            faults << QStringLiteral("%1=%2 не открывается").arg(QString::fromLatin1(variable), value);
+            faults << QStringLiteral("%1 не открывается").arg(variable + '=' + value);
     };
     if (anyDesktop && display.isEmpty() && waylandDisplay.isEmpty())
-        faults << QStringLiteral("не заданы ни WAYLAND_DISPLAY, ни DISPLAY");
+        faults << QStringLiteral("не заданы ни %1, ни %2").arg(waylandVariable, x11Variable);
     else {
-        if (wayland) unanswered("WAYLAND_DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
-        if (x11) unanswered("DISPLAY", display);
+        if (wayland) unanswered(waylandVariable, qEnvironmentVariable("WAYLAND_DISPLAY"));
+        if (x11) unanswered(x11Variable, display);
     }
-    return QStringLiteral("vintobolt: игре нужен рабочий стол, а его нет: ") + faults.join(", ");
+    return QStringLiteral("vintobolt: ") + QStringLiteral("игре нужен рабочий стол, а его нет: ") +
+           faults.join(", ");
 }
 
 void useUtf8CharacterType()

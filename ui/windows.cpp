@@ -43,7 +43,7 @@ void setUpApplication()
 {
     useUtf8CharacterType();
     QGuiApplication::setApplicationName("Vintobolt");
-    QGuiApplication::setDesktopFileName("invalid.vintobolt.Vintobolt");
+    QGuiApplication::setDesktopFileName(QStringLiteral(VINTOBOLT_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));
 
     // The game is played in Russian whatever the desktop's language, and so

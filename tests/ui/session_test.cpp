@@ -56,8 +56,7 @@ private slots:
         windows = new Windows;
         session = new Session(*windows);
         QVERIFY(!session->handOver({}));  // the first game: the name is ours
-        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
-            "invalid.vintobolt.Vintobolt"));
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(VINTOBOLT_APP_ID));
     }
     void cleanupTestCase()
     {
