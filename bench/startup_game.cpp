@@ -1,12 +1,11 @@
 // The game as main() starts it, ending at the splash's first paint: the
 // start-up that the player waits for, measured by startup_bench.
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
-#include <QtWidgets/QApplication>
 
 #include "frm_splash.h"
-#include "session.h"
-#include "windows.h"
+#include "program.h"
 
 namespace {
 
@@ -22,18 +21,16 @@ protected:
 
 }  // namespace
 
+// With a session bus, the name is taken there first (run the benchmark on a
+// bus of its own, as dbus-run-session gives, or none): a start that only
+// handed over shows no splash, and fails.
 int main(int argc, char* argv[])
 {
-    const QVariantMap platformData = vintobolt::ui::platformDataFromEnvironment();
-    QApplication app(argc, argv);
-    vintobolt::ui::setUpApplication();
-    vintobolt::ui::Windows windows;
-    // With a session bus, the name is taken there first (run the benchmark
-    // on a bus of its own, as dbus-run-session gives, or none).
-    vintobolt::ui::Session session(windows);
-    if (session.handOver(platformData)) return 1;
-    windows.showSplash();
     QuitAtFirstPaint quit;
-    windows.splash()->installEventFilter(&quit);
-    return app.exec();
+    bool shown = false;
+    const int status = vintobolt::ui::run(argc, argv, [&](vintobolt::ui::Program& program) {
+        shown = true;
+        program.splash()->installEventFilter(&quit);
+    });
+    return shown ? status : 1;
 }

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "frm_game.h"
-#include "windows.h"
+#include "program.h"
 
 namespace {
 
 using vintobolt::ui::FrmGame;
-using vintobolt::ui::Windows;
+using vintobolt::ui::Program;
 
 // An ordinary entry of a typical length, as the game writes it.
 const std::string kEntry =
@@ -66,10 +66,10 @@ int main(int argc, char* argv[])
     double execute10 = 0, go10 = 0;
     bool ok = true;
     for (int entries : {10, 1000, 10000}) {
-        Windows windows;
-        windows.pictures().renderAll();
-        windows.showGame();
-        FrmGame* game = windows.game();
+        Program program;
+        program.pictures().renderAll();
+        program.showGame();
+        FrmGame* game = program.game();
         QElapsedTimer filling;
         filling.start();
         for (int i = 0; i < entries; ++i) game->appendLog(kEntry);

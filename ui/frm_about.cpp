@@ -86,7 +86,7 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
         value->setAccessibleName(QString::fromUtf8(field.caption) + ' ' + QString::fromUtf8(field.value));
     }
 
-    new Outline("Shape1", twips(0, 0, 5880, 1875), this);
+    addOutline("Shape1", twips(0, 0, 5880, 1875), this);
 
     addTitleStrip(this, twips(0, 0, 5880, 255), "о программе", twips(120, 0, 1170, 255));
 

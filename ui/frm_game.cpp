@@ -1,26 +1,19 @@
 #include "frm_game.h"
 
 #include <QtGui/QCloseEvent>
-#include <QtGui/QFocusEvent>
-#include <QtGui/QMouseEvent>
 #include <QtGui/QTextCursor>
-#include <QtGui/QWheelEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollBar>
 
+#include "log_box.h"
 #include "look.h"
 #include "move_form.h"
 #include "pictures.h"
 #include "platform.h"
 #include "selector_field.h"
-#include "windows.h"
 
-#include <algorithm>
-#include <iterator>
 #include <limits>
 
 namespace vintobolt::ui {
@@ -41,27 +34,14 @@ std::string utf8(const QString& s)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-// The sizes of the log's text in pixels, the normal one among them; a zoom
-// step goes to the next.
-constexpr int kTextSizes[] = {8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 28, 32};
-
-int normalSizeIndex()
-{
-    const int normal = logFont().pixelSize();
-    for (int i = 0; i < int(std::size(kTextSizes)); ++i)
-        if (kTextSizes[i] == normal) return i;
-    return 0;
-}
-
 QPushButton* button(const char* name, const char* caption, const char* description,
                     QRect geometry, QWidget* parent)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(name);
     b->setGeometry(geometry);
-    // No button answers Enter or Escape; Space presses the focused one.
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    // No button answers Enter or Escape (outside a dialog Qt makes none a
+    // default); Space presses the focused one.
     b->setAccessibleName(QString::fromUtf8(caption));
     b->setAccessibleDescription(QString::fromUtf8(description));
     return b;
@@ -106,109 +86,7 @@ QLabel* label(const char* name, const char* caption, QRect geometry, QWidget* pa
 
 }  // namespace
 
-LogBox::LogBox(QWidget* parent) : QPlainTextEdit(parent), sizeIndex(normalSizeIndex())
-{
-    setReadOnly(true);
-    // Selectable with the mouse and the keyboard, copyable, never editable.
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFocusPolicy(Qt::StrongFocus);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // The log only grows; an undo history of it would only cost memory.
-    document()->setUndoRedoEnabled(false);
-    setFont(logFont());
-
-    // A window shortcut: from anywhere in the game window, whatever has the
-    // focus. A new window starts at the normal size, and nothing is kept.
-    zoomIn = new QAction(QStringLiteral("Крупнее"), this);
-    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    zoomOut = new QAction(QStringLiteral("Мельче"), this);
-    zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    for (QAction* action : {zoomIn, zoomOut}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
-    connect(zoomIn, &QAction::triggered, this, [this] { zoom(1); });
-    connect(zoomOut, &QAction::triggered, this, [this] { zoom(-1); });
-}
-
-void LogBox::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = createStandardContextMenu(event->pos());
-    menu->addSeparator();
-    menu->addAction(zoomIn);
-    menu->addAction(zoomOut);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
-
-// The text is sized in pixels, which QPlainTextEdit::zoomIn() (made for
-// point sizes) would not change sensibly; so the log keeps its own steps.
-void LogBox::zoom(int steps)
-{
-    const int last = int(std::size(kTextSizes)) - 1;
-    const int index = std::clamp(sizeIndex + steps, 0, last);
-    if (index == sizeIndex) return;
-    sizeIndex = index;
-    // At either end of the scale the menu shows that way greyed out.
-    zoomIn->setEnabled(index < last);
-    zoomOut->setEnabled(index > 0);
-    QFont f = font();
-    f.setPixelSize(kTextSizes[index]);
-    setFont(f);
-}
-
-int LogBox::textPixels() const { return font().pixelSize(); }
-int LogBox::normalTextPixels() { return logFont().pixelSize(); }
-int LogBox::smallestTextPixels() { return kTextSizes[0]; }
-int LogBox::largestTextPixels() { return kTextSizes[std::size(kTextSizes) - 1]; }
-
-void LogBox::wheelEvent(QWheelEvent* event)
-{
-    if (!(event->modifiers() & Qt::ControlModifier)) {
-        wheelAngle = 0;
-        QPlainTextEdit::wheelEvent(event);
-        return;
-    }
-    // A notch is 120 eighths of a degree; a touchpad sends smaller turns.
-    wheelAngle += event->angleDelta().y();
-    const int steps = wheelAngle / 120;
-    wheelAngle -= steps * 120;
-    zoom(steps);
-    event->accept();
-}
-
-void LogBox::moveCaretToEnd()
-{
-    QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::End);
-    setTextCursor(cursor);
-    ensureCursorVisible();
-    // All the way down: the last line whole, however the text wraps.
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-}
-
-void LogBox::focusInEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusInEvent(event);
-    moveCaretToEnd();
-    focusedByPress = event->reason() == Qt::MouseFocusReason;
-}
-
-void LogBox::mousePressEvent(QMouseEvent* event)
-{
-    // The press that brought the focus leaves the caret at the end.
-    if (focusedByPress) {
-        focusedByPress = false;
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::mousePressEvent(event);
-}
-
-FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), windows(windows)
+FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setUpWindow(this, "frmGame", "Vintobolt", QSize(px(10695), px(6735)));
 
@@ -249,8 +127,8 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     // A reader names the label by its caption, the place itself.
     placeLabel->setAccessibleDescription("место, где сейчас Кузя");
 
-    new Outline("Shape1", twips(0, 4080, 3840, 2655), this);
-    new Outline("Shape2", twips(0, 0, 3840, 4095), this);
+    addOutline("Shape1", twips(0, 4080, 3840, 2655), this);
+    addOutline("Shape2", twips(0, 0, 3840, 4095), this);
     addLine("Line1", 3840, 5280, 0, 5280, this);
     addLine("Line2", 3840, 6720, 10680, 6720, this);
     addLine("Line3", 10680, 6720, 10680, 120, this);
@@ -301,9 +179,9 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
 
     connect(executeButton, &QPushButton::clicked, this, &FrmGame::execute);
     connect(goButton, &QPushButton::clicked, this, &FrmGame::go);
-    connect(newGameButton, &QPushButton::clicked, &windows, &Windows::newGame);
-    connect(aboutButton, &QPushButton::clicked, &windows, &Windows::showAbout);
-    connect(exitButton, &QPushButton::clicked, &windows, &Windows::exitAll);
+    connect(newGameButton, &QPushButton::clicked, this, &FrmGame::newGameAsked);
+    connect(aboutButton, &QPushButton::clicked, this, &FrmGame::aboutAsked);
+    connect(exitButton, &QPushButton::clicked, this, &FrmGame::exitAsked);
 
     keepOffTaskbar(this);
 
@@ -312,13 +190,10 @@ FrmGame::FrmGame(Windows& windows, PictureSet& pictures)
     objectBox->setFocus();
 }
 
-// Exit and New game close the window once the program has let go of it; a
-// close it did not ask for (Alt+F4, the window manager's close button) is
-// the player's Exit.
 void FrmGame::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (windows.game() == this) windows.exitAll();
+    emit closing();
 }
 
 // Execute and Go give the log the focus first; whether or not the focus

@@ -4,8 +4,6 @@
 // scene picture live in it and die with it. Loading the window (building it)
 // starts a new game.
 
-#include <QtGui/QAction>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -19,50 +17,14 @@ class QPushButton;
 
 namespace vintobolt::ui {
 
+class LogBox;
 class PictureSet;
-class Windows;
-
-// txtGame: the read-only log. Gaining the focus puts the caret at the end of
-// the text, which brings the newest text into view; a click that gives it the
-// focus does only that, so the end stays in view. The caret also walks the
-// text with the arrow keys, so a screen reader can read it line by line.
-class LogBox : public QPlainTextEdit {
-public:
-    explicit LogBox(QWidget* parent);
-    void moveCaretToEnd();
-
-    // Reading comfort: the text one size larger (steps > 0) or smaller, within
-    // a few sizes around the normal one. Only this window keeps it. The
-    // actions «Крупнее» (Ctrl+plus) and «Мельче» (Ctrl+minus) do it from
-    // anywhere in the window and from the log's context menu.
-    void zoom(int steps);
-    // The text's size in pixels, and the size at which every log starts.
-    int textPixels() const;
-    static int normalTextPixels();
-    static int smallestTextPixels();
-    static int largestTextPixels();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    // Qt's own menu with the zoom added.
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    // Ctrl+wheel zooms; the plain wheel scrolls.
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    bool focusedByPress = false;
-    QAction* zoomIn;
-    QAction* zoomOut;
-    int sizeIndex;
-    int wheelAngle = 0;  // eighths of a degree not yet turned into a step
-};
 
 class FrmGame : public QWidget, public GameWindow {
     Q_OBJECT
 
 public:
-    FrmGame(Windows& windows, PictureSet& pictures);
+    explicit FrmGame(PictureSet& pictures);
 
     // The effects of the game.
     std::string placeCaption() const override;
@@ -77,6 +39,15 @@ public:
     void setExecuteEnabled(bool enabled) override;
     void focusLog() override;
 
+signals:
+    // The player asks for a new game, the About window, or the exit.
+    void newGameAsked();
+    void aboutAsked();
+    void exitAsked();
+    // The window is closing, whether the program or the window system
+    // (Alt+F4, the window manager's close button) closes it.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -86,7 +57,6 @@ private:
     void go();
     QComboBox* selector(Selector which) const;
 
-    Windows& windows;
     QPushButton* executeButton;
     QPushButton* goButton;
     QPushButton* newGameButton;

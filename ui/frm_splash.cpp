@@ -5,12 +5,11 @@
 
 #include "look.h"
 #include "platform.h"
-#include "windows.h"
 
 namespace vintobolt::ui {
 
-FrmSplash::FrmSplash(Windows& windows, const QPixmap& title)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), windows(windows), title(title)
+FrmSplash::FrmSplash(const QPixmap& title)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), title(title)
 {
     setUpWindow(this, "frmSplash", "Vintobolt", QSize(px(3060), px(1380)));
     setAccessibleName("Vintobolt");
@@ -42,20 +41,20 @@ void FrmSplash::paintEvent(QPaintEvent*)
 void FrmSplash::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        showGame();
+        finish();
 }
 
 void FrmSplash::tick()
 {
-    if (++ticks >= 2) showGame();
+    if (++ticks >= 2) finish();
 }
 
-void FrmSplash::showGame()
+void FrmSplash::finish()
 {
     if (done) return;
     done = true;
     timer->stop();
-    windows.showGame();
+    emit finished();
     close();
 }
 

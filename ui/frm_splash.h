@@ -1,7 +1,7 @@
 #pragma once
 // frmSplash: the title card shown at start and before every new game. At the
-// second tick of its one-second timer, or at a click, it shows the game
-// window and closes, once.
+// second tick of its one-second timer, or at a click, it is over: it says
+// so, once, and closes.
 
 #include <QtCore/QTimer>
 #include <QtGui/QPixmap>
@@ -9,18 +9,18 @@
 
 namespace vintobolt::ui {
 
-class Windows;
-
 class FrmSplash : public QWidget {
     Q_OBJECT
 
 public:
-    FrmSplash(Windows& windows, const QPixmap& title);
+    explicit FrmSplash(const QPixmap& title);
 
 signals:
     // The title card is on the screen: from now on the program may work
     // behind it.
     void firstPainted();
+    // The time is up or the player clicked: the game window is wanted.
+    void finished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,9 +30,8 @@ protected:
 private:
     // A tick of the one-second timer.
     void tick();
-    void showGame();
+    void finish();
 
-    Windows& windows;
     QPixmap title;
     QTimer* timer;
     int ticks = 0;   // since the window was shown

@@ -1,7 +1,6 @@
 #include "look.h"
 
 #include <QtGui/QGuiApplication>
-#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 
 #include <algorithm>
@@ -52,38 +51,31 @@ void setUpWindow(QWidget* window, const char* name, const QString& title, QSize 
     window->setAutoFillBackground(true);
 }
 
-Outline::Outline(const char* name, QRect geometry, QWidget* parent) : QWidget(parent)
+QFrame* addOutline(const char* name, QRect geometry, QWidget* parent)
 {
-    setObjectName(name);
-    setGeometry(geometry);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setGeometry(geometry);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return frame;
 }
 
-void Outline::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const QColor ink = palette().color(QPalette::WindowText);
-    const int w = width(), h = height();
-    p.fillRect(0, 0, w, 1, ink);
-    p.fillRect(0, h - 1, w, 1, ink);
-    p.fillRect(0, 0, 1, h, ink);
-    p.fillRect(w - 1, 0, 1, h, ink);
-}
-
-Outline* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent)
+QFrame* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent)
 {
     // One pixel thick, from the smaller coordinate up to the larger one (not
     // including it), so a line ending on a window's edge stays inside it.
     const int left = std::min(x1, x2) / 15, top = std::min(y1, y2) / 15;
     const int width = std::max(std::abs(x2 - x1) / 15, 1);
     const int height = std::max(std::abs(y2 - y1) / 15, 1);
-    return new Outline(name, QRect(left, top, width, height), parent);
+    return addOutline(name, QRect(left, top, width, height), parent);
 }
 
-void centre(QWidget* window)
+void centre(QWidget* window, QScreen* screen)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    window->setScreen(screen);
     const QRect free = screen->availableGeometry();
     QRect frame(QPoint(), window->size());
     frame.moveCenter(free.center());

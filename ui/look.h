@@ -6,7 +6,9 @@
 #include <QtGui/QFont>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
-#include <QtWidgets/QWidget>
+#include <QtWidgets/QFrame>
+
+class QScreen;
 
 namespace vintobolt::ui {
 
@@ -34,19 +36,13 @@ QFont logFont();
 // The captions: Courier New, or a monospaced font of its metrics.
 QFont captionFont(bool bold = false);
 
-// A one-pixel outline of its own rectangle in the window-text colour: the
-// frames, and (one pixel wide or high) the lines of a window. It is drawn
-// over the pictures and labels under it and lets every click through.
-class Outline : public QWidget {
-public:
-    Outline(const char* name, QRect geometry, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
+// A one-pixel outline of its rectangle in the window-text colour: the frames,
+// and (one pixel wide or high) the lines of a window. It is drawn over the
+// pictures and labels under it and lets every click through.
+QFrame* addOutline(const char* name, QRect geometry, QWidget* parent);
 
 // A line from one point to the other, both in twips, horizontal or vertical.
-Outline* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent);
+QFrame* addLine(const char* name, int x1, int y1, int x2, int y2, QWidget* parent);
 
 // What the three windows share: a fixed size, the light
 // grey background, the windows' font, and deletion when closed.
@@ -54,6 +50,6 @@ void setUpWindow(QWidget* window, const char* name, const QString& title, QSize 
 
 // Puts a window in the middle of the screen's free area; one too large for it
 // starts at the free area's top left corner, its title strip on the screen.
-void centre(QWidget* window);
+void centre(QWidget* window, QScreen* screen);
 
 }  // namespace vintobolt::ui

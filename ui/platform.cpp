@@ -7,7 +7,9 @@
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
-#elif defined(VINTOBOLT_HAVE_XCB)
+#endif
+
+#if defined(VINTOBOLT_HAVE_XCB)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -19,19 +21,17 @@
 
 namespace vintobolt::ui {
 
-#if defined(Q_OS_WIN)
-
-// A tool window has no task-bar button.
-void keepOffTaskbar(QWidget* window)
-{
-    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
-    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW);
-}
-
-#elif defined(VINTOBOLT_HAVE_XCB)
-
 namespace {
+
+// What X11 needs beyond Qt, in one place; without xcb (or off X11, where
+// there is no X connection) each of these does nothing.
+#if defined(VINTOBOLT_HAVE_XCB)
+
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
@@ -43,10 +43,34 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return result;
 }
 
-xcb_connection_t* x11Connection()
+// The window asks the window manager, through its _NET_WM_STATE, to leave it
+// out of the task bar and the pager. The state must be set before the window
+// is mapped; Qt adds its own states to it when it shows the window.
+void x11KeepOffTaskbar(QWidget* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t states[] = {
+        atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+        atom(connection, "_NET_WM_STATE_SKIP_PAGER"),
+    };
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id,
+                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        std::size(states), states);
+    xcb_flush(connection);
+}
+
+// Qt (6.4) writes WM_TRANSIENT_FOR only when it maps the window; a window
+// already on the screen learns of a new parent here.
+void x11TellTransientParent(QWidget* window, QWidget* parent)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) return;
+    const auto parentId = static_cast<xcb_window_t>(parent->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parentId);
+    xcb_flush(connection);
 }
 
 // A launcher shows a start as under way (a busy pointer, a task-bar entry)
@@ -54,7 +78,7 @@ xcb_connection_t* x11Connection()
 // running game is reported done by that game, as the startup-notification
 // protocol has it: a "remove" message to the root window in pieces of 20
 // bytes.
-void endStartup(QWidget* window, const QString& startupId)
+void x11EndStartup(QWidget* window, const QString& startupId)
 {
     xcb_connection_t* connection = x11Connection();
     if (!connection) return;
@@ -78,47 +102,17 @@ void endStartup(QWidget* window, const QString& startupId)
     xcb_flush(connection);
 }
 
-}  // namespace
-
-// On X11 the window asks the window manager, through its _NET_WM_STATE, to
-// leave it out of the task bar and the pager. The state must be set before
-// the window is mapped; Qt adds its own states to it when it shows the window.
-void keepOffTaskbar(QWidget* window)
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) return;  // another platform: Wayland, offscreen
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t states[] = {
-        atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-        atom(connection, "_NET_WM_STATE_SKIP_PAGER"),
-    };
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id,
-                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        std::size(states), states);
-    xcb_flush(connection);
-}
-
-// Qt writes WM_TRANSIENT_FOR when it maps the window; a window already on
-// the screen learns of a new parent here.
-static void tellX11TransientParent(QWidget* window, QWidget* parent)
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) return;
-    const auto parentId = static_cast<xcb_window_t>(parent->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parentId);
-    xcb_flush(connection);
-}
-
 #else
 
-// Elsewhere Qt offers no way that leaves the window an ordinary one.
-void keepOffTaskbar(QWidget*) {}
+void x11KeepOffTaskbar(QWidget*) {}
+void x11TellTransientParent(QWidget*, QWidget*) {}
+void x11EndStartup(QWidget*, const QString&) {}
 
 #endif
 
-namespace {
-
+// Qt 6.4's Wayland plugin answers the configure that maps and activates a
+// window of unchanged size without a new frame; a compositor that waits for
+// one (sway) shows the window only when its wait runs out, 200 ms late.
 class DrawOnActivation : public QObject {
 public:
     using QObject::QObject;
@@ -133,6 +127,20 @@ protected:
 
 }  // namespace
 
+void keepOffTaskbar(QWidget* window)
+{
+#if defined(Q_OS_WIN)
+    // A tool window has no task-bar button.
+    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW);
+#else
+    // Wayland has no such request, and Qt offers none that leaves the window
+    // an ordinary one elsewhere.
+    x11KeepOffTaskbar(window);
+#endif
+}
+
 bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void drawOnActivation(QWidget* window)
@@ -146,9 +154,7 @@ void setTransientParent(QWidget* window, QWidget* parent)
     window->winId();  // the native windows, made now if not yet
     parent->winId();
     window->windowHandle()->setTransientParent(parent->windowHandle());
-#if !defined(Q_OS_WIN) && defined(VINTOBOLT_HAVE_XCB)
-    if (window->isVisible()) tellX11TransientParent(window, parent);
-#endif
+    if (window->isVisible()) x11TellTransientParent(window, parent);
 }
 
 void activate(QWidget* window, const QVariantMap& platformData)
@@ -156,16 +162,15 @@ void activate(QWidget* window, const QVariantMap& platformData)
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     // A Wayland compositor moves the focus to another program's window only
-    // with a token from the start that asked; Qt takes it from the
-    // environment when it asks for the focus.
+    // with a token from the start that asked. Qt 6.4 offers no call that
+    // takes one: its Wayland plugin reads the token from the environment when
+    // the window asks for the focus.
     const QString token = platformData.value("activation-token").toString();
     if (!token.isEmpty() && onWayland())
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     window->activateWindow();
-#if !defined(Q_OS_WIN) && defined(VINTOBOLT_HAVE_XCB)
     const QString startupId = platformData.value("desktop-startup-id").toString();
-    if (!startupId.isEmpty()) endStartup(window, startupId);
-#endif
+    if (!startupId.isEmpty()) x11EndStartup(window, startupId);
 }
 
 }  // namespace vintobolt::ui

@@ -1,7 +1,12 @@
 #pragma once
-// What Qt does not offer for every window system: keeping a window off the
-// task bar (and the pager) while it stays an ordinary top-level window, which
-// takes the keyboard focus and counts as a window when the last one closes.
+// What Qt (6.4) does not offer for every window system, each with the reason:
+// - keepOffTaskbar: no task-bar button (Windows, X11), the window otherwise
+//   an ordinary top-level one;
+// - onWayland: whether the windows are a Wayland compositor's clients;
+// - drawOnActivation: a new frame when a Wayland compositor activates a window;
+// - setTransientParent: a dialog kept above a window already on the screen;
+// - activate: the window brought forward for another start, with its token
+//   or startup id, and the launcher told that start is done (X11).
 
 #include <QtCore/QVariantMap>
 

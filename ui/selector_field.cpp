@@ -19,7 +19,7 @@ void SelectorField::placeholderShown()
 void SelectorField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    focusedByPress = event->reason() == Qt::MouseFocusReason;
+    focusingPress.focusGained(event);
     if (showsPlaceholder()) selectAll();
 }
 
@@ -27,9 +27,7 @@ void SelectorField::focusInEvent(QFocusEvent* event)
 // a move with the button held would select from there; both are left out.
 void SelectorField::mousePressEvent(QMouseEvent* event)
 {
-    const bool byThisPress = focusedByPress;
-    focusedByPress = false;
-    if (byThisPress && event->button() == Qt::LeftButton && showsPlaceholder()) {
+    if (focusingPress.take() && event->button() == Qt::LeftButton && showsPlaceholder()) {
         keepingSelection = true;
         event->accept();
         return;

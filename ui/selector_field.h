@@ -7,6 +7,8 @@
 
 #include <QtWidgets/QLineEdit>
 
+#include "focusing_press.h"
+
 namespace vintobolt::ui {
 
 class SelectorField : public QLineEdit {
@@ -25,7 +27,7 @@ protected:
 
 private:
     QString placeholder;
-    bool focusedByPress = false;  // the coming press brought the focus
+    FocusingPress focusingPress;
     bool keepingSelection = false;  // from that press to its release
 };
 

@@ -8,17 +8,17 @@
 
 #include "frm_game.h"
 #include "player.h"
-#include "windows.h"
+#include "program.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
-using vintobolt::ui::Windows;
+using vintobolt::ui::Program;
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private:
-    Windows* windows = nullptr;
+    Program* program = nullptr;
     FrmGame* game = nullptr;
 
     QAccessibleInterface* accessible(const char* name) const
@@ -44,8 +44,8 @@ private:
     }
 
 private slots:
-    void init() { QVERIFY(openGame(windows, game)); }
-    void cleanup() { closeAll(windows); }
+    void init() { QVERIFY(openGame(program, game)); }
+    void cleanup() { closeAll(program); }
 
     void names_data();
     void names();

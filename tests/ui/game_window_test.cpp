@@ -12,19 +12,19 @@
 #include "frm_game.h"
 #include "pictures.h"
 #include "player.h"
-#include "windows.h"
+#include "program.h"
 #include "winning_path.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::PictureSet;
-using vintobolt::ui::Windows;
+using vintobolt::ui::Program;
 
 class GameWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    Windows* windows = nullptr;
+    Program* program = nullptr;
     FrmGame* game = nullptr;
 
     QString caption() const { return child<QLabel>(game, "lblPlace")->text(); }
@@ -55,8 +55,8 @@ private slots:
         fastDoubleClick();
         vintobolt::ui::setUpApplication();
     }
-    void init() { QVERIFY(openGame(windows, game)); }
-    void cleanup() { closeAll(windows); }
+    void init() { QVERIFY(openGame(program, game)); }
+    void cleanup() { closeAll(program); }
 
     void layout_data();
     void layout();
@@ -498,7 +498,7 @@ void GameWindowTest::keysOnButtons()
         QCOMPARE(clicks.count(), 0);
     }
     QCOMPARE(logOf(game), before);
-    QVERIFY(windows->game() && !windows->about());
+    QVERIFY(program->game() && !program->about());
 
     button(game, "cmdExe")->setFocus();
     QTest::keyClick(button(game, "cmdExe"), Qt::Key_Space);
@@ -623,7 +623,7 @@ void GameWindowTest::dragByTitleStrip()
     for (Qt::MouseButton b : pressed)
         QTest::mouseRelease(target, b, {}, target->mapFromGlobal(pointer + step * 4));
     QCOMPARE(game->pos(), moves ? start + step * 4 : start);
-    QVERIFY(windows->game());  // no click on the strip did anything else
+    QVERIFY(program->game());  // no click on the strip did anything else
 }
 
 QTEST_MAIN(GameWindowTest)

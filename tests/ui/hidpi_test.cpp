@@ -12,12 +12,12 @@
 #include "picture_table.h"
 #include "pictures.h"
 #include "player.h"
-#include "windows.h"
+#include "program.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::PictureSet;
-using vintobolt::ui::Windows;
+using vintobolt::ui::Program;
 
 namespace {
 
@@ -59,14 +59,14 @@ class HighDpiTest : public QObject {
     Q_OBJECT
 
 private:
-    Windows* windows = nullptr;
+    Program* program = nullptr;
     FrmGame* game = nullptr;
 
 
 private slots:
     void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
-    void init() { QVERIFY(openGame(windows, game, false)); }
-    void cleanup() { closeAll(windows); }
+    void init() { QVERIFY(openGame(program, game, false)); }
+    void cleanup() { closeAll(program); }
 
     void windowTwiceAsLarge();
     void picturesAtFullResolution_data();
@@ -106,7 +106,7 @@ void HighDpiTest::picturesAtFullResolution()
 {
     QFETCH(QSize, logical);
     const QString name = QTest::currentDataTag();
-    const QPixmap& sharp = windows->pictures().picture(name);
+    const QPixmap& sharp = program->pictures().picture(name);
     QCOMPARE(sharp.devicePixelRatio(), 2.0);
     QCOMPARE(sharp.size(), logical * 2);
     QCOMPARE(sharp.deviceIndependentSize(), QSizeF(logical));
@@ -128,7 +128,7 @@ void HighDpiTest::sceneNotADoubledBitmap()
 {
     const QImage scene = child(game, "imgGame")->grab().toImage();
     QCOMPARE(scene.size(), QSize(512, 512));
-    QCOMPARE(scene, windows->pictures().scene(vintobolt::Picture::imgWorkshop).toImage()
+    QCOMPARE(scene, program->pictures().scene(vintobolt::Picture::imgWorkshop).toImage()
                         .convertToFormat(scene.format()));
     PictureSet normal;
     normal.setDevicePixelRatio(1.0);
@@ -164,16 +164,16 @@ void HighDpiTest::textAtFullResolution()
 // The splash's title card and the About picture, in their windows.
 void HighDpiTest::smallWindowsAtFullResolution()
 {
-    windows->exitAll();
-    windows->showSplash();
-    QWidget* splash = windows->splash();
+    program->exitAll();
+    program->showSplash();
+    QWidget* splash = program->splash();
     QVERIFY(splash);
     const QImage card = splash->grab().toImage();
     QCOMPARE(card.size(), QSize(408, 184));
     QVERIFY2(detail(card) > 0.25, qPrintable(QString::number(detail(card))));
 
-    windows->showAbout();
-    QWidget* about = windows->about();
+    program->showAbout();
+    QWidget* about = program->about();
     QVERIFY(about);
     QCOMPARE(about->grab().size(), QSize(784, 250));
     const QImage picture = child<QLabel>(about, "Image1")->grab().toImage();
@@ -198,11 +198,11 @@ void HighDpiTest::windowsOnTheScreen()
     QFETCH(bool, fits);
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     const QString name = QTest::currentDataTag();
-    if (name == "frmSplash") windows->showSplash();
-    if (name == "frmAbout") windows->showAbout();
-    QWidget* window = name == "frmGame" ? static_cast<QWidget*>(windows->game())
-                      : name == "frmSplash" ? static_cast<QWidget*>(windows->splash())
-                                            : static_cast<QWidget*>(windows->about());
+    if (name == "frmSplash") program->showSplash();
+    if (name == "frmAbout") program->showAbout();
+    QWidget* window = name == "frmGame" ? static_cast<QWidget*>(program->game())
+                      : name == "frmSplash" ? static_cast<QWidget*>(program->splash())
+                                            : static_cast<QWidget*>(program->about());
     QVERIFY(window);
     const QRect frame = window->frameGeometry();
     QCOMPARE(frame.width() <= free.width() && frame.height() <= free.height(), fits);

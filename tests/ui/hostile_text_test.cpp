@@ -12,11 +12,11 @@
 #include "frm_game.h"
 #include "hostile_texts.h"
 #include "player.h"
-#include "windows.h"
+#include "program.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
-using vintobolt::ui::Windows;
+using vintobolt::ui::Program;
 
 namespace {
 
@@ -29,7 +29,7 @@ class HostileTextTest : public QObject {
     Q_OBJECT
 
 private:
-    Windows* windows = nullptr;
+    Program* program = nullptr;
     FrmGame* game = nullptr;
 
 
@@ -106,8 +106,8 @@ private:
 
 private slots:
     void initTestCase() { fastDoubleClick(); }
-    void init() { QVERIFY(openGame(windows, game)); }
-    void cleanup() { closeAll(windows); }
+    void init() { QVERIFY(openGame(program, game)); }
+    void cleanup() { closeAll(program); }
 
     void silence_data();
     void silence();

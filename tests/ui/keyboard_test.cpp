@@ -10,12 +10,12 @@
 
 #include "frm_game.h"
 #include "player.h"
-#include "windows.h"
+#include "program.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::LogBox;
-using vintobolt::ui::Windows;
+using vintobolt::ui::Program;
 
 namespace {
 
@@ -47,7 +47,7 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
 private:
-    Windows* windows = nullptr;
+    Program* program = nullptr;
     FrmGame* game = nullptr;
 
 
@@ -64,8 +64,8 @@ private:
     }
 
 private slots:
-    void init() { QVERIFY(openGame(windows, game)); }
-    void cleanup() { closeAll(windows); }
+    void init() { QVERIFY(openGame(program, game)); }
+    void cleanup() { closeAll(program); }
 
     void playWithKeysOnly();
     void titleStripShowsFocus();
@@ -124,7 +124,7 @@ void KeyboardTest::playWithKeysOnly()
     QVERIFY2(reply.endsWith("\nНесладко сейчас пленникам - им полносью надо накачать бочки."),
              qPrintable(reply));
     QCOMPARE(focusName(), QString("txtGame"));
-    QVERIFY(windows->game() && !windows->about());
+    QVERIFY(program->game() && !program->about());
 }
 
 // The Tab order ends on the title strip, which then shows a focus frame, and
@@ -243,10 +243,10 @@ void KeyboardTest::zoomIsForThisWindowOnly()
     logBox(game)->setFocus();
     for (int i = 0; i < 3; ++i) key(Qt::Key_Plus, Qt::ControlModifier);
     QVERIFY(logBox(game)->textPixels() > LogBox::normalTextPixels());
-    windows->exitAll();
+    program->exitAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    windows->showGame();
-    game = windows->game();
+    program->showGame();
+    game = program->game();
     QVERIFY(game);
     QCOMPARE(logBox(game)->textPixels(), LogBox::normalTextPixels());
 }

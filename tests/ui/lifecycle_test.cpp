@@ -1,6 +1,7 @@
 // The program's life: the splash and its timer, New game, the About window,
 // and the end of the program at Exit.
 
+#include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -9,13 +10,13 @@
 #include "frm_game.h"
 #include "frm_splash.h"
 #include "player.h"
-#include "windows.h"
+#include "program.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmAbout;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::FrmSplash;
-using vintobolt::ui::Windows;
+using vintobolt::ui::Program;
 
 namespace {
 
@@ -34,23 +35,23 @@ class LifecycleTest : public QObject {
     Q_OBJECT
 
 private:
-    Windows* windows = nullptr;
+    Program* program = nullptr;
 
     // From the start of the program to an open game, by a click on the splash.
     FrmGame* openGameBySplash()
     {
-        windows->showSplash();
-        FrmSplash* splash = windows->splash();
+        program->showSplash();
+        FrmSplash* splash = program->splash();
         if (!splash || !QTest::qWaitForWindowExposed(splash)) return nullptr;
         click(splash);
-        FrmGame* game = windows->game();
+        FrmGame* game = program->game();
         return game && QTest::qWaitForWindowExposed(game) ? game : nullptr;
     }
 
 private slots:
     void initTestCase() { fastDoubleClick(); }
-    void init() { windows = new Windows; }
-    void cleanup() { closeAll(windows); }
+    void init() { program = new Program; }
+    void cleanup() { closeAll(program); }
 
     void splashShowsGameAtSecondTick();
     void splashClickShowsGameOnce();
@@ -63,14 +64,15 @@ private slots:
     void aboutDragsByTitleStrip();
     void programRunsUntilExit();
     void windowSystemCloseIsExit();
+    void windowsOpenOnTheGameWindowsScreen();
 };
 
 // The timer ticks every second; the second tick shows the game, and the
 // pictures are all rendered by the time of the first.
 void LifecycleTest::splashShowsGameAtSecondTick()
 {
-    windows->showSplash();
-    FrmSplash* splash = windows->splash();
+    program->showSplash();
+    FrmSplash* splash = program->splash();
     QVERIFY(splash);
     QCOMPARE(splash->size(), QSize(204, 92));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
@@ -81,15 +83,15 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QSignalSpy ticks(timer, &QTimer::timeout);
 
     QVERIFY(ticks.wait(1500));
-    QVERIFY(!windows->game());
-    QVERIFY(windows->splash());
-    QVERIFY(windows->pictures().complete());
+    QVERIFY(!program->game());
+    QVERIFY(program->splash());
+    QVERIFY(program->pictures().complete());
 
     QVERIFY(ticks.wait(1500));
-    FrmGame* game = windows->game();
+    FrmGame* game = program->game();
     QVERIFY(game);
     QVERIFY(game->isVisible());
-    QVERIFY(!windows->splash());
+    QVERIFY(!program->splash());
     QPointer<FrmSplash> gone = splash;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!gone);  // closed means destroyed, with its timer
@@ -100,21 +102,21 @@ void LifecycleTest::splashShowsGameAtSecondTick()
 // shows another.
 void LifecycleTest::splashClickShowsGameOnce()
 {
-    windows->showSplash();
-    FrmSplash* splash = windows->splash();
+    program->showSplash();
+    FrmSplash* splash = program->splash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QPointer<QTimer> timer = child<QTimer>(splash, "Timer1");
     QVERIFY(timer);
     click(splash);
     click(splash);
-    FrmGame* game = windows->game();
+    FrmGame* game = program->game();
     QVERIFY(game);
-    QVERIFY(!windows->splash());
+    QVERIFY(!program->splash());
     QCOMPARE(openGameWindows(), 1);
     // The splash goes with its timer, so no tick is left to show another.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!timer);
-    QCOMPARE(windows->game(), game);
+    QCOMPARE(program->game(), game);
     QCOMPARE(openGameWindows(), 1);
 }
 
@@ -133,15 +135,15 @@ void LifecycleTest::newGameRestoresAFreshWindow()
     QVERIFY(!button(first, "cmdExe")->isEnabled());
 
     click(button(first, "cmdNew"));
-    QVERIFY(!windows->game());
-    FrmSplash* splash = windows->splash();
+    QVERIFY(!program->game());
+    FrmSplash* splash = program->splash();
     QVERIFY(splash);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first);
 
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     click(splash);
-    FrmGame* second = windows->game();
+    FrmGame* second = program->game();
     QVERIFY(second);
     QCOMPARE(logOf(second), opening);
     QCOMPARE(child<QLabel>(second, "lblPlace")->text(), QString("мастерская"));
@@ -187,8 +189,8 @@ void LifecycleTest::aboutGeometry()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QRect, geometry);
-    windows->showAbout();
-    FrmAbout* about = windows->about();
+    program->showAbout();
+    FrmAbout* about = program->about();
     QVERIFY(about);
     QCOMPARE(about->size(), QSize(392, 125));
     QCOMPARE(about->palette().color(QPalette::Window), QColor(224, 224, 224));
@@ -209,7 +211,7 @@ void LifecycleTest::aboutComesToFront()
     FrmGame* game = openGameBySplash();
     QVERIFY(game);
     click(button(game, "cmdAbout"));
-    QPointer<FrmAbout> about = windows->about();
+    QPointer<FrmAbout> about = program->about();
     QVERIFY(about);
     QVERIFY(QTest::qWaitForWindowActive(about));
     QVERIFY(!about->isModal());
@@ -219,7 +221,7 @@ void LifecycleTest::aboutComesToFront()
     game->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(game));
     click(button(game, "cmdAbout"));
-    QCOMPARE(windows->about(), about.data());
+    QCOMPARE(program->about(), about.data());
     QVERIFY(QTest::qWaitForWindowActive(about));
     int abouts = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -228,14 +230,14 @@ void LifecycleTest::aboutComesToFront()
 
     // The game goes on beside it, and it stays open across a new game.
     click(button(game, "cmdGo"));
-    QVERIFY(windows->game());
+    QVERIFY(program->game());
     click(button(game, "cmdNew"));
-    QCOMPARE(windows->about(), about.data());
+    QCOMPARE(program->about(), about.data());
     // Above the next game window, as soon as it is shown.
-    FrmSplash* splash = windows->splash();
+    FrmSplash* splash = program->splash();
     QVERIFY(splash);
     click(splash);
-    FrmGame* next = windows->game();
+    FrmGame* next = program->game();
     QVERIFY(next);
     QCOMPARE(about->windowHandle()->transientParent(), next->windowHandle());
     QVERIFY(!about->isModal());
@@ -258,8 +260,8 @@ void LifecycleTest::aboutClosesOnClick()
 {
     QFETCH(QString, name);
     QFETCH(bool, closes);
-    windows->showAbout();
-    FrmAbout* about = windows->about();
+    program->showAbout();
+    FrmAbout* about = program->about();
     QVERIFY(QTest::qWaitForWindowExposed(about));
     QWidget* target = about;
     QPoint spot(300, 118);  // a bare spot of the window
@@ -275,21 +277,21 @@ void LifecycleTest::aboutClosesOnClick()
     QWidget* under = about->childAt(inWindow);
     QWidget* receiver = under && !under->testAttribute(Qt::WA_TransparentForMouseEvents) ? under : about;
     QTest::mouseClick(receiver, Qt::LeftButton, {}, receiver->mapFrom(about, inWindow));
-    QCOMPARE(windows->about() == nullptr, closes);
+    QCOMPARE(program->about() == nullptr, closes);
 
     // The right button never counts as a click.
     if (!closes) return;
-    windows->showAbout();
-    about = windows->about();
+    program->showAbout();
+    about = program->about();
     QVERIFY(QTest::qWaitForWindowExposed(about));
     QTest::mouseClick(about, Qt::RightButton, {}, QPoint(300, 118));
-    QVERIFY(windows->about());
+    QVERIFY(program->about());
 }
 
 void LifecycleTest::aboutDragsByTitleStrip()
 {
-    windows->showAbout();
-    FrmAbout* about = windows->about();
+    program->showAbout();
+    FrmAbout* about = program->about();
     QVERIFY(QTest::qWaitForWindowExposed(about));
     for (const char* name : {"picTitlebar", "Label2"}) {
         QWidget* strip = child(about, name);
@@ -299,7 +301,7 @@ void LifecycleTest::aboutDragsByTitleStrip()
         QTest::mouseMove(strip, strip->mapFromGlobal(pointer + QPoint(15, 9)));
         QTest::mouseRelease(strip, Qt::LeftButton, {}, strip->mapFromGlobal(pointer + QPoint(15, 9)));
         QCOMPARE(about->pos(), start + QPoint(15, 9));
-        QVERIFY(windows->about());
+        QVERIFY(program->about());
 
         QTest::mousePress(strip, Qt::RightButton, {}, QPoint(30, 8));
         QTest::mouseMove(strip, QPoint(60, 12));
@@ -315,22 +317,22 @@ void LifecycleTest::programRunsUntilExit()
 {
     QStringList seen;
     QTimer::singleShot(0, this, [&] {
-        windows->showSplash();
-        click(windows->splash());
-        click(button(windows->game(), "cmdNew"));
+        program->showSplash();
+        click(program->splash());
+        click(button(program->game(), "cmdNew"));
         QTimer::singleShot(100, this, [&] {
-            if (windows->splash() && !windows->game()) seen << "splash after new game";
-            click(windows->splash());
-            FrmGame* game = windows->game();
+            if (program->splash() && !program->game()) seen << "splash after new game";
+            click(program->splash());
+            FrmGame* game = program->game();
             if (!game) return;
             click(button(game, "cmdAbout"));
-            if (!windows->about()) return;
+            if (!program->about()) return;
             seen << "game and About";
             // About stays open across a new game, and Exit closes it too.
             click(button(game, "cmdNew"));
-            if (windows->about() && windows->splash()) seen << "About across a new game";
-            click(windows->splash());
-            game = windows->game();
+            if (program->about() && program->splash()) seen << "About across a new game";
+            click(program->splash());
+            game = program->game();
             if (!game) return;
             click(button(game, "cmdExit"));
             seen << "exit";
@@ -339,9 +341,9 @@ void LifecycleTest::programRunsUntilExit()
     QTimer::singleShot(10000, this, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(seen, QStringList({"splash after new game", "game and About", "About across a new game", "exit"}));
-    QVERIFY(!windows->game());
-    QVERIFY(!windows->splash());
-    QVERIFY(!windows->about());
+    QVERIFY(!program->game());
+    QVERIFY(!program->splash());
+    QVERIFY(!program->about());
 }
 
 // Alt+F4 or the window manager's close on the game window, with the About
@@ -353,16 +355,50 @@ void LifecycleTest::windowSystemCloseIsExit()
         FrmGame* game = openGameBySplash();
         if (!game) return;
         click(button(game, "cmdAbout"));
-        if (!windows->about()) return;
+        if (!program->about()) return;
         closed = game->windowHandle()->close();
     });
     QTimer::singleShot(10000, this, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(closed);
-    QVERIFY(!windows->game());
-    QVERIFY(!windows->splash());
-    QVERIFY(!windows->about());
+    QVERIFY(!program->game());
+    QVERIFY(!program->splash());
+    QVERIFY(!program->about());
 }
 
 QTEST_MAIN(LifecycleTest)
+// With two screens (run with the offscreen platform's two-screen
+// configuration), a game window moved to the second screen keeps the game
+// there: About opens over it, and a new game's splash and game window open
+// on that screen too, not on the primary one.
+void LifecycleTest::windowsOpenOnTheGameWindowsScreen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) QSKIP("needs two screens: run with two_screens.json");
+    QScreen* second = screens.at(1);
+    QVERIFY(second != QGuiApplication::primaryScreen());
+
+    FrmGame* game = openGameBySplash();
+    QVERIFY(game);
+    QCOMPARE(game->screen(), QGuiApplication::primaryScreen());
+    game->move(second->availableGeometry().topLeft() + QPoint(100, 100));
+    QTRY_COMPARE(game->screen(), second);
+
+    click(button(game, "cmdAbout"));
+    QWidget* about = program->about();
+    QVERIFY(about);
+    QCOMPARE(about->screen(), second);
+    QCOMPARE(about->geometry().center(), second->availableGeometry().center());
+    about->close();
+
+    click(button(game, "cmdNew"));
+    FrmSplash* splash = program->splash();
+    QVERIFY(splash);
+    QCOMPARE(splash->screen(), second);
+    QCOMPARE(splash->geometry().center(), second->availableGeometry().center());
+    click(splash);
+    QVERIFY(program->game());
+    QCOMPARE(program->game()->screen(), second);
+}
+
 #include "lifecycle_test.moc"

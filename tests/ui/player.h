@@ -12,7 +12,8 @@
 #include <QtWidgets/QPushButton>
 
 #include "frm_game.h"
-#include "windows.h"
+#include "log_box.h"
+#include "program.h"
 
 namespace vintobolt::testing {
 
@@ -91,20 +92,20 @@ inline const QString kEntryStart = QStringLiteral("\n-------------------\n");
 
 // Opens a game window at once, as the splash would, and waits until it is on
 // screen (and, unless told otherwise, has the focus). For a test's init().
-inline bool openGame(ui::Windows*& windows, ui::FrmGame*& game, bool waitActive = true)
+inline bool openGame(ui::Program*& program, ui::FrmGame*& game, bool waitActive = true)
 {
-    windows = new ui::Windows;
-    windows->showGame();
-    game = windows->game();
+    program = new ui::Program;
+    program->showGame();
+    game = program->game();
     if (!game) return false;
     return waitActive ? QTest::qWaitForWindowActive(game) : QTest::qWaitForWindowExposed(game);
 }
 
 // Closes every window and lets the deferred deletions happen. For a test's cleanup().
-inline void closeAll(ui::Windows*& windows)
+inline void closeAll(ui::Program*& program)
 {
-    delete windows;
-    windows = nullptr;
+    delete program;
+    program = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

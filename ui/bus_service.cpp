@@ -1,8 +1,8 @@
-#include "session.h"
+#include "bus_service.h"
 
 #include <QtGui/QGuiApplication>
 
-#include "windows.h"
+#include "program.h"
 
 #ifdef VINTOBOLT_HAVE_DBUS
 #include <QtDBus/QDBusAbstractAdaptor>
@@ -35,11 +35,11 @@ QVariantMap platformDataFromEnvironment()
     return data;
 }
 
-Session::Session(Windows& windows) : windows(windows) {}
+BusService::BusService(Program& program) : program(program) {}
 
-void Session::activate(const QVariantMap& platformData)
+void BusService::activate(const QVariantMap& platformData)
 {
-    windows.bringToFront(platformData);
+    program.bringToFront(platformData);
     emit activated(platformData);
 }
 
@@ -53,7 +53,7 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
 public:
-    explicit ApplicationAdaptor(Session* session) : QDBusAbstractAdaptor(session), session(session) {}
+    explicit ApplicationAdaptor(BusService* session) : QDBusAbstractAdaptor(session), session(session) {}
 
 public slots:
     void Activate(const QVariantMap& platform_data) { session->activate(platform_data); }
@@ -73,12 +73,12 @@ public slots:
     }
 
 private:
-    Session* session;
+    BusService* session;
 };
 
 }  // namespace
 
-bool Session::handOver(const QVariantMap& platformData)
+bool BusService::handOver(const QVariantMap& platformData)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return false;
@@ -100,12 +100,12 @@ bool Session::handOver(const QVariantMap& platformData)
 
 #else
 
-bool Session::handOver(const QVariantMap&) { return false; }
+bool BusService::handOver(const QVariantMap&) { return false; }
 
 #endif
 
 }  // namespace vintobolt::ui
 
 #ifdef VINTOBOLT_HAVE_DBUS
-#include "session.moc"
+#include "bus_service.moc"
 #endif

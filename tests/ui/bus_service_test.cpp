@@ -13,20 +13,20 @@
 #include "frm_game.h"
 #include "frm_splash.h"
 #include "player.h"
-#include "session.h"
-#include "windows.h"
+#include "bus_service.h"
+#include "program.h"
 
 using namespace vintobolt::testing;
-using vintobolt::ui::Session;
-using vintobolt::ui::Windows;
+using vintobolt::ui::BusService;
+using vintobolt::ui::Program;
 
-class SessionTest : public QObject {
+class BusServiceTest : public QObject {
     Q_OBJECT
 
 private:
-    Windows* windows = nullptr;
-    Session* session = nullptr;
-    QString program = qEnvironmentVariable("VINTOBOLT_GAME");
+    Program* program = nullptr;
+    BusService* bus = nullptr;
+    QString binary = qEnvironmentVariable("VINTOBOLT_GAME");
 
     // Starts the real program; returns its exit code once it ends, or -1 if
     // it still runs after the time given.
@@ -35,7 +35,7 @@ private:
         QProcess second;
         second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(program, {});
+        second.start(binary, {});
         if (!second.waitForStarted()) return -2;
         // The event loop runs meanwhile: the Activate call needs an answer.
         QSignalSpy finished(&second, &QProcess::finished);
@@ -50,20 +50,20 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary));
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
         vintobolt::ui::setUpApplication();
-        windows = new Windows;
-        session = new Session(*windows);
-        QVERIFY(!session->handOver({}));  // the first game: the name is ours
+        program = new Program;
+        bus = new BusService(*program);
+        QVERIFY(!bus->handOver({}));  // the first game: the name is ours
         QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(VINTOBOLT_APP_ID));
     }
     void cleanupTestCase()
     {
-        delete session;
-        closeAll(windows);
+        delete bus;
+        closeAll(program);
     }
-    void cleanup() { windows->exitAll(); }
+    void cleanup() { program->exitAll(); }
 
     void secondStartBringsTheGameForward_data();
     void secondStartBringsTheGameForward();
@@ -73,7 +73,7 @@ private slots:
 // Whatever is open comes to the front over the window that covered it: the
 // game window, or the splash while a new game begins; the About window stays
 // open beside the game. The second start's activation token comes along.
-void SessionTest::secondStartBringsTheGameForward_data()
+void BusServiceTest::secondStartBringsTheGameForward_data()
 {
     QTest::addColumn<QString>("open");
     QTest::newRow("game window") << "game";
@@ -81,17 +81,17 @@ void SessionTest::secondStartBringsTheGameForward_data()
     QTest::newRow("game and About") << "about";
 }
 
-void SessionTest::secondStartBringsTheGameForward()
+void BusServiceTest::secondStartBringsTheGameForward()
 {
     QFETCH(QString, open);
     QWidget* front = nullptr;
     if (open == "splash") {
-        windows->showSplash();
-        front = windows->splash();
+        program->showSplash();
+        front = program->splash();
     } else {
-        windows->showGame();
-        front = windows->game();
-        if (open == "about") windows->showAbout();
+        program->showGame();
+        front = program->game();
+        if (open == "about") program->showAbout();
     }
     QVERIFY(front);
     QVERIFY(QTest::qWaitForWindowExposed(front));
@@ -102,7 +102,7 @@ void SessionTest::secondStartBringsTheGameForward()
     cover.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&cover));
 
-    QSignalSpy activated(session, &Session::activated);
+    QSignalSpy activated(bus, &BusService::activated);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_ACTIVATION_TOKEN", "token-of-the-second-start");
     QCOMPARE(startSecond(environment, 10000), 0);
@@ -110,7 +110,7 @@ void SessionTest::secondStartBringsTheGameForward()
     QCOMPARE(activated.at(0).at(0).toMap().value("activation-token").toString(),
              QString("token-of-the-second-start"));
     QVERIFY(QTest::qWaitForWindowActive(front));
-    QCOMPARE(windows->about() != nullptr, open == "about");
+    QCOMPARE(program->about() != nullptr, open == "about");
     // Nothing else opened here: one game or one splash, as before.
     int games = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -120,12 +120,12 @@ void SessionTest::secondStartBringsTheGameForward()
 
 // On a bus that is not there, the program starts as it always did: it is
 // still running (its splash, then its game) when the test ends it.
-void SessionTest::withoutSessionBusEveryStartIsAGame()
+void BusServiceTest::withoutSessionBusEveryStartIsAGame()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vintobolt-bus");
     QCOMPARE(startSecond(environment, 3000), -1);
 }
 
-QTEST_MAIN(SessionTest)
-#include "session_test.moc"
+QTEST_MAIN(BusServiceTest)
+#include "bus_service_test.moc"

@@ -6,6 +6,9 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
+#include <QtGui/QScreen>
+
+#include <functional>
 
 #include "pictures.h"
 
@@ -19,12 +22,12 @@ class FrmAbout;
 class FrmGame;
 class FrmSplash;
 
-class Windows : public QObject {
+class Program : public QObject {
     Q_OBJECT
 
 public:
-    Windows();
-    ~Windows() override;
+    Program();
+    ~Program() override;
 
     // The splash, at start and for a new game; the pictures are rendered
     // behind it once it is painted.
@@ -53,11 +56,24 @@ public:
 
 private:
     void renderPictures();
+    // Centres a window on the screen the game is played on.
+    void place(QWidget* window);
 
     PictureSet pictureSet;
     QPointer<FrmGame> gameWindow;
     QPointer<FrmSplash> splashWindow;
     QPointer<FrmAbout> aboutWindow;
+    // The screen of the last game window: a new game's splash and game window
+    // open there, not on the primary screen.
+    QPointer<QScreen> playScreen;
 };
+
+// The program's start, shared by main() and the start-up benchmark: without
+// a desktop to open the windows on, one line on the standard error and 1;
+// else the application with its name, desktop entry, icon and Qt's own texts in
+// Russian; the game's name on the session bus (another start hands over to
+// the running game and ends here with 0); then the splash and the event loop.
+// `started`, if given, is called once the splash is shown.
+int run(int argc, char* argv[], const std::function<void(Program&)>& started = {});
 
 }  // namespace vintobolt::ui

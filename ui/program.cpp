@@ -1,17 +1,20 @@
-#include "windows.h"
+#include "program.h"
 
-#include <QtCore/QEventLoopLocker>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 
+#include <cstdio>
+
+#include "bus_service.h"
+#include "environment.h"
 #include "frm_about.h"
 #include "frm_game.h"
 #include "frm_splash.h"
-#include "environment.h"
 #include "look.h"
 #include "platform.h"
 
@@ -56,49 +59,67 @@ void setUpApplication()
         delete qtTexts;
 }
 
-Windows::Windows() = default;
+Program::Program() = default;
 
 // Whatever is still open goes with the program.
-Windows::~Windows()
+Program::~Program()
 {
     delete gameWindow.data();
     delete splashWindow.data();
     delete aboutWindow.data();
 }
 
-FrmGame* Windows::game() const { return open(gameWindow); }
-FrmSplash* Windows::splash() const { return open(splashWindow); }
-FrmAbout* Windows::about() const { return open(aboutWindow); }
+FrmGame* Program::game() const { return open(gameWindow); }
+FrmSplash* Program::splash() const { return open(splashWindow); }
+FrmAbout* Program::about() const { return open(aboutWindow); }
 
-void Windows::showSplash()
+void Program::showSplash()
 {
     if (splash()) return;
     pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
-    splashWindow = new FrmSplash(*this, pictureSet.picture("title"));
-    centre(splashWindow);
+    splashWindow = new FrmSplash(pictureSet.picture("title"));
+    connect(splashWindow, &FrmSplash::finished, this, &Program::showGame);
+    place(splashWindow);
     drawOnActivation(splashWindow);
     // The other pictures wait until the title card is on the screen, so that
     // nothing delays its first paint.
-    connect(splashWindow, &FrmSplash::firstPainted, this, &Windows::renderPictures);
+    connect(splashWindow, &FrmSplash::firstPainted, this, &Program::renderPictures);
     splashWindow->show();
+}
+
+void Program::place(QWidget* window)
+{
+    if (game()) playScreen = game()->screen();
+    centre(window, playScreen ? playScreen.data() : QGuiApplication::primaryScreen());
 }
 
 // One picture per turn of the event loop, so the splash stays responsive to
 // its click and its timer. A picture still missing when the game window is
 // built is rendered then.
-void Windows::renderPictures()
+void Program::renderPictures()
 {
     QTimer::singleShot(0, this, [this] {
         if (pictureSet.renderNext()) renderPictures();
     });
 }
 
-void Windows::showGame()
+void Program::showGame()
 {
     if (!game()) {
         pictureSet.setDevicePixelRatio(qApp->devicePixelRatio());
-        gameWindow = new FrmGame(*this, pictureSet);
-        centre(gameWindow);
+        gameWindow = new FrmGame(pictureSet);
+        connect(gameWindow, &FrmGame::newGameAsked, this, &Program::newGame);
+        connect(gameWindow, &FrmGame::aboutAsked, this, &Program::showAbout);
+        connect(gameWindow, &FrmGame::exitAsked, this, &Program::exitAll);
+        // Exit and New game close the window once the program has let go of
+        // it; a close it did not ask for (Alt+F4, the window manager's close
+        // button) is the player's Exit. Qt would end the program then anyway
+        // (About, transient for the game window, does not keep it going), but
+        // this way every end closes the three windows in Exit's order.
+        connect(gameWindow, &FrmGame::closing, this, [this, window = gameWindow.data()] {
+            if (gameWindow == window) exitAll();
+        });
+        place(gameWindow);
         drawOnActivation(gameWindow);
     }
     gameWindow->show();
@@ -111,22 +132,24 @@ void Windows::showGame()
     }
 }
 
-void Windows::newGame()
+void Program::newGame()
 {
-    // Holds the event loop while no window is open.
-    const QEventLoopLocker stay;
+    // For a moment no window is open; Qt ends the program for its last
+    // window closed only if none is open when it gets to it, and by then the
+    // splash below is.
     // About stays open: on Wayland it would go with the window it is
     // transient for.
     if (about()) about()->windowHandle()->setTransientParent(nullptr);
+    if (game()) playScreen = game()->screen();
     close(gameWindow);
     showSplash();
 }
 
-void Windows::showAbout()
+void Program::showAbout()
 {
     if (!about()) {
         aboutWindow = new FrmAbout(pictureSet);
-        centre(aboutWindow);
+        place(aboutWindow);
         drawOnActivation(aboutWindow);
         // Above the game window, whichever of the two is clicked: the
         // window system stacks a window over its transient parent.
@@ -143,7 +166,7 @@ void Windows::showAbout()
     aboutWindow->activateWindow();
 }
 
-void Windows::bringToFront(const QVariantMap& platformData)
+void Program::bringToFront(const QVariantMap& platformData)
 {
     QWidget* front = game() ? static_cast<QWidget*>(game()) : splash();
     if (!front) front = about();
@@ -152,11 +175,32 @@ void Windows::bringToFront(const QVariantMap& platformData)
     if (about() && about() != front) about()->raise();
 }
 
-void Windows::exitAll()
+void Program::exitAll()
 {
     close(gameWindow);
     close(splashWindow);
     close(aboutWindow);
+}
+
+int run(int argc, char* argv[], const std::function<void(Program&)>& started)
+{
+    // Without a desktop Qt would abort, with a core dump: one line instead,
+    // and a plain failure.
+    if (const QString why = whyNoDesktop(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
+    }
+    // Read before QApplication, which takes the startup id out of the
+    // environment.
+    const QVariantMap platformData = platformDataFromEnvironment();
+    QApplication app(argc, argv);
+    setUpApplication();
+    Program program;
+    BusService bus(program);
+    if (bus.handOver(platformData)) return 0;
+    program.showSplash();
+    if (started) started(program);
+    return app.exec();
 }
 
 }  // namespace vintobolt::ui

@@ -11,7 +11,7 @@
 
 namespace vintobolt::ui {
 
-class Windows;
+class Program;
 
 // What the desktop gave this start for bringing a window to the front, as
 // org.freedesktop.Application's platform data: the Wayland activation token
@@ -19,11 +19,11 @@ class Windows;
 // the startup id out of the environment.
 QVariantMap platformDataFromEnvironment();
 
-class Session : public QObject {
+class BusService : public QObject {
     Q_OBJECT
 
 public:
-    explicit Session(Windows& windows);
+    explicit BusService(Program& program);
 
     // Takes the game's name on the session bus. If another game has it, asks
     // that one to come to the front (with this start's platform data) and
@@ -40,7 +40,7 @@ signals:
     void activated(const QVariantMap& platformData);
 
 private:
-    Windows& windows;
+    Program& program;
 };
 
 }  // namespace vintobolt::ui

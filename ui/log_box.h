@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QtGui/QAction>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "focusing_press.h"
+
+namespace vintobolt::ui {
+
+// txtGame: the read-only log. Gaining the focus puts the caret at the end of
+// the text, which brings the newest text into view; a click that gives it the
+// focus does only that, so the end stays in view. The caret also walks the
+// text with the arrow keys, so a screen reader can read it line by line.
+class LogBox : public QPlainTextEdit {
+public:
+    explicit LogBox(QWidget* parent);
+    void moveCaretToEnd();
+
+    // Reading comfort: the text one size larger (steps > 0) or smaller, within
+    // a few sizes around the normal one. Only this window keeps it. The
+    // actions «Крупнее» (Ctrl+plus) and «Мельче» (Ctrl+minus) do it from
+    // anywhere in the window and from the log's context menu.
+    void zoom(int steps);
+    // The text's size in pixels, and the size at which every log starts.
+    int textPixels() const;
+    static int normalTextPixels();
+    static int smallestTextPixels();
+    static int largestTextPixels();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // Qt's own menu with the zoom added.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Ctrl+wheel zooms; the plain wheel scrolls.
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    FocusingPress focusingPress;
+    QAction* zoomIn;
+    QAction* zoomOut;
+    int sizeIndex;
+    int wheelAngle = 0;  // eighths of a degree not yet turned into a step
+};
+
+}  // namespace vintobolt::ui
