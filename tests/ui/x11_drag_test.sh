@@ -207,12 +207,17 @@ wait_until 10 gone "$cover_pid" || fail "the cover did not close"
 # Alt+F4 on the game window, with the About window open, is Exit: both
 # windows close and the program ends.
 wait_until 10 about_open "$about" || fail "no About window before Alt+F4"
+# The window manager closes the window it holds active; the keyboard focus
+# follows its choice.
 xdotool windowactivate --sync "$new_game"
+wait_until 10 is_active "$new_game" || fail "the game window is not active for Alt+F4"
 wait_until 10 has_focus "$new_game" || fail "the game window has no keyboard focus for Alt+F4"
 xdotool key alt+F4
 # The sanitizer build checks for leaks at the end, which takes its time.
 wait_until 60 gone "$game_pid" ||
-    fail "the game still runs 60 s after Alt+F4 (About open: $(find_window 392 125 "о программе" || echo no))"
+    fail "the game still runs 60 s after Alt+F4 (game window: $(find_window 713 449 || echo none)," \
+         "About: $(find_window 392 125 "о программе" || echo none), active: $(active)," \
+         "focus: $(xdotool getwindowfocus)): $(cat "$work/game.log")"
 status=0
 wait "$game_pid" || status=$?
 ((status == 0)) || fail "the game ended with status $status: $(cat "$work/game.log")"
