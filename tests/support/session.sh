@@ -98,11 +98,23 @@ start_x_server() {
     export DISPLAY=":$(head -n1 "$display")" QT_QPA_PLATFORM=xcb
 }
 
+# openbox sets its mark on the root window before it is done starting up;
+# once it has answered a request (two desktops, then one again), it handles
+# events. xdotool's first key changes the server's keyboard map, after which
+# openbox reloads its key bindings, deaf to them meanwhile (a test's Alt+F4
+# could go unheard): so a key of no effect goes first, before that request,
+# which openbox then answers after the reload.
 start_window_manager() {
     setsid openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
     session_pids+=($!)
     session_has_wm() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
     wait_until 10 session_has_wm || fail "openbox did not start: $(cat "$session_dir/openbox.log")"
+    xdotool key alt
+    session_desktops() { [ "$(xdotool get_num_desktops)" = "$1" ]; }
+    xdotool set_num_desktops 2
+    wait_until 10 session_desktops 2 || fail "openbox does not answer"
+    xdotool set_num_desktops 1
+    wait_until 10 session_desktops 1 || fail "openbox does not answer"
 }
 
 start_session_bus() {
