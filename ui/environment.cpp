@@ -40,11 +40,12 @@ bool x11Answers(const QString& display)
 // in the runtime directory, or a path of its own.
 bool waylandAnswers(const QString& name)
 {
-    const QString path = name.startsWith('/') ? name : qEnvironmentVariable("XDG_RUNTIME_DIR") + '/' + name;
-    const QByteArray native = path.toLocal8Bit();
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!name.startsWith('/') && runtime.isEmpty()) return false;
+    const QByteArray native = (name.startsWith('/') ? name : runtime + '/' + name).toLocal8Bit();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (!path.startsWith('/') || native.size() >= qsizetype(sizeof address.sun_path)) return false;
+    if (native.size() >= qsizetype(sizeof address.sun_path)) return false;
     std::memcpy(address.sun_path, native.constData(), native.size());
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
@@ -67,6 +68,8 @@ QString whyNoDesktop()
     const qsizetype waylands = std::count_if(platforms.cbegin(), platforms.cend(),
                                              [](const QString& p) { return p.startsWith("wayland"); });
     const bool wayland = anyDesktop || waylands > 0;
+    // A platform without a display (offscreen, a framebuffer, VNC) is Qt's
+    // to open.
     if (platforms.size() > waylands + (platforms.contains("xcb") ? 1 : 0)) return {};
     // A compositor that started the program may hand it its connection.
     if (wayland && qEnvironmentVariableIsSet("WAYLAND_SOCKET")) return {};
@@ -92,8 +95,7 @@ QString whyNoDesktop()
         if (wayland) unanswered(waylandVariable, qEnvironmentVariable("WAYLAND_DISPLAY"));
         if (x11) unanswered(x11Variable, display);
     }
-    return QStringLiteral("vintobolt: ") + QStringLiteral("игре нужен рабочий стол, а его нет: ") +
-           faults.join(", ");
+    return QStringLiteral("%1: игре нужен рабочий стол, а его нет: %2").arg("vintobolt", faults.join(", "));
 }
 
 void useUtf8CharacterType()
