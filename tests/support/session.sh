@@ -93,9 +93,16 @@ start_x_server() {
     setsid Xvfb -displayfd "$session_fd" -screen 0 "${1:-1024x768x24}" -nolisten tcp \
         >"$session_dir/xvfb.log" 2>&1 &
     session_pids+=($!)
+    local xvfb=$!
     exec {session_fd}>&-
-    wait_until 10 test -s "$display" || fail "Xvfb did not start: $(cat "$session_dir/xvfb.log")"
+    # The number is told in full with its line's end.
+    session_display_told() { read -r _ <"$display"; }
+    wait_until 10 session_display_told || fail "Xvfb did not start: $(cat "$session_dir/xvfb.log")"
     export DISPLAY=":$(head -n1 "$display")" QT_QPA_PLATFORM=xcb
+    session_x_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+    wait_until 10 session_x_answers ||
+        fail "Xvfb on $DISPLAY does not answer ($(gone "$xvfb" && echo ended || echo running)):" \
+             "$(cat "$session_dir/xvfb.log")"
 }
 
 # openbox sets its mark on the root window before it is done starting up;
