@@ -90,7 +90,10 @@ session_spawn() {
 start_x_server() {
     local display=$session_dir/display
     exec {session_fd}>"$display"
-    setsid Xvfb -displayfd "$session_fd" -screen 0 "${1:-1024x768x24}" -nolisten tcp \
+    # -noreset: by default the server starts over when its last client
+    # leaves, and a client that comes meanwhile (openbox, after a check of
+    # ours) is turned away.
+    setsid Xvfb -displayfd "$session_fd" -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset \
         >"$session_dir/xvfb.log" 2>&1 &
     session_pids+=($!)
     local xvfb=$!
