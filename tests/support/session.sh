@@ -118,13 +118,18 @@ start_window_manager() {
     setsid openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
     session_pids+=($!)
     session_has_wm() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
-    wait_until 10 session_has_wm || fail "openbox did not start: $(cat "$session_dir/openbox.log")"
+    wait_until 30 session_has_wm ||
+        fail "openbox did not start on $DISPLAY: $(cat "$session_dir/openbox.log")" \
+             "(the X server: $(xdotool getdisplaygeometry 2>&1))"
     xdotool key alt
-    session_desktops() { [ "$(xdotool get_num_desktops)" = "$1" ]; }
-    xdotool set_num_desktops 2
-    wait_until 10 session_desktops 2 || fail "openbox does not answer"
-    xdotool set_num_desktops 1
-    wait_until 10 session_desktops 1 || fail "openbox does not answer"
+    # Asked again until it answers: a request that comes before openbox
+    # listens to the root window is lost.
+    session_desktops() {
+        xdotool set_num_desktops "$1"
+        [ "$(xdotool get_num_desktops)" = "$1" ]
+    }
+    wait_until 30 session_desktops 2 && wait_until 30 session_desktops 1 ||
+        fail "openbox does not answer: $(cat "$session_dir/openbox.log")"
 }
 
 start_session_bus() {
