@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# Installs a build into a scratch prefix and checks that a Linux desktop gets
-# what it needs: exactly the expected files, a menu entry and metadata that the
-# freedesktop validators accept, and an entry whose command, icon and metadata
-# point at files that were really installed, and manual pages that man renders
-# without a warning.
+# Installs a build for one user (into ~/.local of a scratch home) and checks
+# that a Linux desktop gets what it needs: exactly the expected files, a menu
+# entry and metadata that the freedesktop validators accept, and an entry
+# whose command, icon and metadata point at files that were really installed,
+# and manual pages that man renders without a warning. Installs it once more
+# for /usr (under a DESTDIR): the menu entry and the session bus's service file
+# name the program by its full path under either prefix.
 #
-# Usage: install-test.sh <build dir> <desktop id> <version> <program's dir>
+# Usage: install-test.sh <build dir> <desktop id> <version> <program's dir> <icon size>...
 set -euo pipefail
 build=$1 id=$2 version=$3 bindir=$4
+shift 4
+sizes=("$@")
+# The manual pages and the metadata are in Russian too.
+export LC_ALL=C.UTF-8
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in desktop-file-validate appstreamcli convert man; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/home/.local
 cmake --install "$build" --prefix "$prefix" >/dev/null
-
-sizes=(16 32 48 64 128 256)
 expected=(
     "$bindir/vintobolt"
     "share/applications/$id.desktop"
@@ -48,22 +53,33 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desk
 # validate-tree checks the metadata and that its launchable entry is installed.
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed metadata"
 
-# The entry's command and icon name what was installed.
-key() { sed -n "s/^$1=//p" "$desktop"; }
-[ "$(key Exec)" = vintobolt ] || fail "Exec is '$(key Exec)', not the installed vintobolt"
-[ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)', not the installed icon $id"
+# The entry's icon names what was installed, and the entry is started over
+# the session bus, whose service file owns the id's name.
+key() { sed -n "s/^$1=//p" "$2"; }
+[ "$(key Icon "$desktop")" = "$id" ] || fail "Icon is '$(key Icon "$desktop")', not the installed icon $id"
 # A game with windows of its own: no terminal is opened for it.
-[ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)': the menu would open a terminal"
-
-# The entry is started over the session bus, whose service file owns the
-# id's name and starts the installed binary by its full path.
-[ "$(key DBusActivatable)" = true ] || fail "the entry is not DBusActivatable"
+[ "$(key Terminal "$desktop")" = false ] || fail "Terminal is '$(key Terminal "$desktop")': the menu would open a terminal"
+[ "$(key DBusActivatable "$desktop")" = true ] || fail "the entry is not DBusActivatable"
 service=$prefix/share/dbus-1/services/$id.service
-skey() { sed -n "s/^$1=//p" "$service"; }
 [ "$(sed -n 1p "$service")" = "[D-BUS Service]" ] || fail "$id.service has no [D-BUS Service] group"
-[ "$(skey Name)" = "$id" ] || fail "the service's Name is '$(skey Name)', not $id"
-exec_path=$(skey Exec)
-[[ "$exec_path" == "$prefix"/* && -x "$exec_path" ]] || fail "the service's Exec '$exec_path' is not the installed binary"
+[ "$(key Name "$service")" = "$id" ] || fail "the service's Name is '$(key Name "$service")', not $id"
+
+# The entry and the service start the program by its full path, where the
+# prefix put it (under the destination directory of a staged install).
+starts_program() {
+    local destdir=$1 at=$2 program file
+    case $bindir in /*) program=$bindir/vintobolt ;; *) program=$at/$bindir/vintobolt ;; esac
+    [ -x "$destdir$program" ] || fail "no program at $program"
+    for file in "share/applications/$id.desktop" "share/dbus-1/services/$id.service"; do
+        [ "$(key Exec "$destdir$at/$file")" = "$program" ] ||
+            fail "$file of the $at install starts '$(key Exec "$destdir$at/$file")', not $program"
+    done
+}
+starts_program "" "$prefix"
+DESTDIR=$scratch/staged cmake --install "$build" --prefix /usr >/dev/null
+starts_program "$scratch/staged" /usr
+desktop-file-validate "$scratch/staged/usr/share/applications/$id.desktop" ||
+    fail "desktop-file-validate rejects the /usr install's $id.desktop"
 
 # The metadata describes this id and this version.
 grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
@@ -80,7 +96,7 @@ done
 
 # The manual pages render without a warning from man or groff, each for this
 # version, the Russian one in Russian.
-render() { LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/$1"; }
+render() { MANWIDTH=80 man --warnings -E UTF-8 -l "$prefix/$1"; }
 for page in share/man/man6/vintobolt.6 share/man/ru/man6/vintobolt.6; do
     warnings=$(render "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns on $page: $warnings"

@@ -9,10 +9,15 @@
 # package build runs no tests (nocheck): ./test.sh runs them itself. The
 # package and lintian's report are left in <output dir> for a look.
 #
-# Usage: package-test.sh <source dir> <output dir> <version>
+# Usage: package-test.sh <source dir> <output dir> <version> <desktop id> <icon size>...
 # Exits 77 (skipped) where the Debian tools are missing.
 set -euo pipefail
-src=$1 out=$2 version=$3
+src=$1 out=$2 version=$3 id=$4
+shift 4
+sizes=("$@")
+# lintian and the package's tools read the Russian texts of the manual page
+# and the metadata.
+export LC_ALL=C.UTF-8
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIPPED: $*"; exit 77; }
@@ -73,7 +78,6 @@ echo "lintian took $((SECONDS - start)) s"
 
 # Exactly these files: the program where Debian wants games, the files of
 # cmake --install, and what debhelper adds and compresses.
-id=invalid.vintobolt.Vintobolt
 expected=(
     usr/games/vintobolt
     "usr/share/applications/$id.desktop"
@@ -85,7 +89,7 @@ expected=(
     usr/share/doc/vintobolt/copyright
     usr/share/doc/vintobolt/changelog.gz
 )
-for n in 16 32 48 64 128 256; do
+for n in "${sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${n}x$n/apps/$id.png")
 done
 actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
@@ -95,9 +99,12 @@ if [ "$actual" != "$wanted" ]; then
     fail "the package's files differ from the expected list (< expected, > packaged)"
 fi
 
-# The session bus starts the program where the package puts it.
-service=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/dbus-1/services/$id.service")
-grep -qx "Exec=/usr/games/vintobolt" <<<"$service" || fail "the service file does not start /usr/games/vintobolt: $service"
+# The menu entry and the session bus start the program where the package
+# puts it.
+for file in "usr/share/applications/$id.desktop" "usr/share/dbus-1/services/$id.service"; do
+    text=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$file")
+    grep -qx "Exec=/usr/games/vintobolt" <<<"$text" || fail "$file does not start /usr/games/vintobolt: $text"
+done
 
 # dpkg-shlibdeps found the Qt libraries the program links.
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -1,35 +1,44 @@
 #!/usr/bin/env bash
-# Shared by ./play.sh and ./test.sh: installs what is missing (as root, with
-# apt-get; otherwise prints the line to run and fails).
+# Installs the Debian 12 packages that are missing, for playing or for
+# testing: as root with apt-get; otherwise prints the line to run and fails.
+#
+# Usage: tools/setup.sh play   what building and playing the game needs
+#        tools/setup.sh test   that, and everything the tests run
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-# Debian 12 packages: compiler and build, the core's tests, Qt 6 with Svg, the
-# fonts the windows ask for, the X server and window manager for the window
-# tests (and an X client library in Python that reads the startup messages),
-# the accessibility bus and its Python client for the screen-reader test, Orca
-# with its speech server for the test with Orca, a headless Wayland compositor
-# with its tools for the Wayland test, GNOME Shell and KWin for the desktop
-# tests, and the tools that install, package and check the game.
-packages=(
+# Building and playing: the compiler, CMake, Qt 6 with Svg, Qt's Wayland
+# platform and its own texts in Russian, and the fonts the windows ask for.
+play=(
     g++ cmake make pkg-config
-    libgtest-dev
     qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+    qt6-wayland
     qt6-translations-l10n  # Qt's own texts (context menus) in Russian
     libxcb1-dev  # the windows keep off the task bar on X11
     libwayland-dev wayland-protocols  # a token of the game's own on Wayland
     fonts-dejavu-core fonts-liberation2
-    xvfb xauth openbox x11-utils xdotool imagemagick python3-xlib
-    dbus-daemon at-spi2-core python3-pyatspi  # screen-reader test
-    orca speech-dispatcher espeak-ng locales dconf-service dconf-gsettings-backend  # Orca test
-    qt6-wayland sway grim wtype  # Wayland test
-    desktop-file-utils appstream man-db  # install test
-    build-essential dpkg-dev debhelper lintian  # package test: dpkg-buildpackage, lintian
-    python3 hunspell hunspell-ru  # the spelling test
-    dbus-daemon  # private session buses for the tests of one game per session
+)
+
+# Testing, one line for each kind of test.
+test=(
+    libgtest-dev  # the core's tests
+    xvfb xauth openbox x11-utils xdotool imagemagick  # the window tests under X11
+    python3-xlib  # ...reading the startup messages as a launcher does
+    dbus-daemon  # private session buses
+    at-spi2-core python3-pyatspi  # the screen-reader test
+    orca speech-dispatcher espeak-ng locales dconf-service dconf-gsettings-backend  # the test with Orca
+    sway grim wtype  # the Wayland test
     gnome-shell kwin-wayland xwayland pipewire wireplumber  # the desktop tests
     python3-gi gir1.2-gtk-3.0 util-linux  # ...their launcher window, setpriv
+    desktop-file-utils appstream man-db  # the install test
+    build-essential dpkg-dev debhelper lintian  # the package test
+    python3 hunspell hunspell-ru  # the spelling test
 )
+
+case ${1:-} in
+    play) packages=("${play[@]}") ;;
+    test) packages=("${play[@]}" "${test[@]}") ;;
+    *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -47,4 +56,3 @@ if ((${#missing[@]})); then
         exit 1
     fi
 fi
-

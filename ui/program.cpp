@@ -10,6 +10,7 @@
 
 #include "accessible.h"
 #include "bus_service.h"
+#include "environment.h"
 #include "frm_about.h"
 #include "frm_game.h"
 #include "frm_splash.h"
@@ -46,8 +47,9 @@ void close(QPointer<T>& window)
 
 void setUpApplication()
 {
+    useUtf8CharacterType();
     QGuiApplication::setApplicationName("Vintobolt");
-    QGuiApplication::setDesktopFileName("invalid.vintobolt.Vintobolt");
+    QGuiApplication::setDesktopFileName(QStringLiteral(VINTOBOLT_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));
 
     // The game is played in Russian whatever the desktop's language, and so
@@ -199,6 +201,14 @@ bool hasQtOptions(int argc, char* argv[])
     return false;
 }
 
+// Whether the arguments choose Qt's platform themselves.
+bool choosesPlatform(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform") return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<int> answerCommandLine(int argc, char* argv[])
@@ -227,6 +237,12 @@ int run(int argc, char* argv[], const std::function<void(Program&)>& started)
     // its own.
     if (!hasQtOptions(argc, argv))
         if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
+    // Without a desktop Qt would abort, with a core dump: one line instead,
+    // and a plain failure.
+    if (const QString why = choosesPlatform(argc, argv) ? QString() : whyNoDesktop(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
+    }
     // Read before QApplication, which takes the startup id out of the
     // environment.
     const QVariantMap platformData = platformDataFromEnvironment();

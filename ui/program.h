@@ -78,10 +78,11 @@ private:
 std::optional<int> answerCommandLine(int argc, char* argv[]);
 
 // The program's start, shared by main() and the start-up benchmark: the
-// command line answered, if it asks anything; then the application with its
-// name, desktop entry, icon and Qt's own texts in Russian; the game's name on
-// the session bus (another start hands over to the running game and ends here
-// with 0); then the splash and the event loop.
+// command line answered, if it asks anything; without a desktop to open the
+// windows on, one line on the standard error and 1; else the application with
+// its name, desktop entry, icon and Qt's own texts in Russian; the game's name
+// on the session bus (another start hands over to the running game and ends
+// here with 0); then the splash and the event loop.
 // `started`, if given, is called once the splash is shown.
 int run(int argc, char* argv[], const std::function<void(Program&)>& started = {});
 

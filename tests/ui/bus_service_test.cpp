@@ -77,8 +77,7 @@ private slots:
         program = new Program;
         bus = new BusService(*program);
         QVERIFY(!bus->handOver({}));  // the first game: the name is ours
-        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
-            "invalid.vintobolt.Vintobolt"));
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(VINTOBOLT_APP_ID));
     }
     void cleanupTestCase()
     {

@@ -33,8 +33,11 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The game's desktop entry, by which the desktop names the game's windows.
-ENTRY = "invalid.vintobolt.Vintobolt.desktop"
+# The game's desktop entry, by which the desktop names the game's windows:
+# the packaging's template, filled in with the game's id (from the build) and
+# the program.
+ENTRY = "vintobolt.desktop.in"
+APP_ID = os.environ["VINTOBOLT_APP_ID"]
 SCREEN = (1280, 800)
 GAME, SPLASH, ABOUT = (713, 449), (204, 92), (392, 125)
 TITLE, SPLASH_TITLE, ABOUT_TITLE = "Vintobolt", "Vintobolt: заставка", "о программе"
@@ -503,7 +506,10 @@ def run(desktop_name, client, game):
     os.makedirs(applications)
     for entry in (os.path.join(HERE, ENTRY), os.path.join(HERE, "..", "..", "packaging", ENTRY)):
         if os.path.exists(entry):
-            shutil.copy(entry, applications)
+            with open(entry, encoding="utf-8") as template:
+                text = template.read().replace("@VINTOBOLT_APP_ID@", APP_ID)
+            with open(os.path.join(applications, APP_ID + ".desktop"), "w", encoding="utf-8") as out:
+                out.write(text.replace("@VINTOBOLT_EXEC@", os.path.join(work, "bin", "vintobolt")))
             break
     env["DBUS_SESSION_BUS_ADDRESS"] = session_bus(processes, env, "session-bus")
     desktop = (Gnome if desktop_name == "gnome" else KWin)(processes, env, client)
@@ -663,9 +669,9 @@ def play(desktop, processes, game, client):
     wait_for("the launcher has no focus again: %s" % desktop.windows(), lambda: find_cover()["focused"])
 
     def click_launcher():
-        # A launcher just mapped may not take its first click yet; a hand
-        # would click again.
-        for _ in range(3):
+        # A launcher just mapped may not take its first click yet, nor a busy
+        # one; a hand would click again.
+        for _ in range(6):
             desktop.click(*button)
             if eventually(lambda: os.path.exists(work + "/second.env"), 5):
                 return
@@ -748,7 +754,7 @@ def main(argv):
                                     desktop_name, client, os.path.join(copy, os.path.basename(game))],
                                    env={"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL": "C.UTF-8",
                                         **{k: v for k, v in os.environ.items()
-                                           if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS")}},
+                                           if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "VINTOBOLT_APP_ID")}},
                                    cwd="/")
         finally:
             shutil.rmtree(copy, ignore_errors=True)

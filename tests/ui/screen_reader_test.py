@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The real program as a screen reader's user meets it: over AT-SPI alone.
 
-Starts its own X server, session bus and accessibility bus, runs the game
-with accessibility on, and plays the winning game through the accessibility
-tree only: the words are typed into the selectors' text fields through their
+Runs in an X server, session bus and accessibility bus of its own (which
+tests/support/session.sh starts), runs the game with accessibility on, and
+plays the winning game through the accessibility tree only: the words are typed into the selectors' text fields through their
 editable-text interface (each one first found in the selector's list), the
 buttons are pressed through their actions, and every answer is read from the
 log's text-insertion events, as a reader would speak it. Checks the controls'
@@ -11,7 +11,7 @@ names, that each answer arrives as one insertion of exactly the new entry at
 the end of the log, that the place is announced after Go, the victory, and
 that Exit ends the program with nothing on its standard error.
 
-Usage: screen_reader_test.py path/to/vintobolt
+Usage: session.sh --x11 --bus --accessibility -- screen_reader_test.py path/to/vintobolt
 """
 import os
 import shutil
@@ -74,48 +74,26 @@ def fail(message):
 
 class Desktop:
     """The X server, the session bus and the accessibility bus of this test
-    alone, so that it runs beside any other."""
+    alone, so that it runs beside any other: tests/support/session.sh starts
+    them and runs the test in them. The game is started in the locale the
+    test was started in, which session.sh hands on."""
 
     def __init__(self):
+        for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_PLAYER_LOCALE"):
+            if name not in os.environ:
+                fail("no %s: run under tests/support/session.sh --x11 --bus --accessibility" % name)
         self.work = tempfile.mkdtemp(prefix="vintobolt-atspi-")
-        os.chmod(self.work, 0o700)
         self.processes = []
-        env = os.environ
-        for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
-                     "SESSION_MANAGER"):
-            env.pop(name, None)
-        env["XDG_RUNTIME_DIR"] = self.work
-        env["QT_QPA_PLATFORM"] = "xcb"
+
+    @staticmethod
+    def player_environment():
+        env = {name: value for name, value in os.environ.items()
+               if name not in ("LANG", "LANGUAGE") and not name.startswith("LC_")}
+        for line in os.environ["SESSION_PLAYER_LOCALE"].splitlines():
+            name, _, value = line.partition("=")
+            env[name] = value
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-
-        read, write = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp"], pass_fds=(write,))
-        os.close(write)
-        display = self.read_line(read, "Xvfb")
-        env["DISPLAY"] = ":" + display
-
-        read, write = os.pipe()
-        self.start(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write],
-                   pass_fds=(write,))
-        os.close(write)
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line(read, "dbus-daemon")
-
-        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-
-    def start(self, command, **options):
-        log = open(os.path.join(self.work, os.path.basename(command[0]) + ".log"), "wb")
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log,
-                                   stderr=subprocess.STDOUT, start_new_session=True, **options)
-        self.processes.append(process)
-        return process
-
-    def read_line(self, fd, what):
-        with os.fdopen(fd) as pipe:
-            line = pipe.readline().strip()
-        if not line:
-            fail(what + " did not start")
-        return line
+        return env
 
     @staticmethod
     def signal(process, number):
@@ -203,7 +181,7 @@ def play(desktop, game):
     started = time.monotonic()
     errors = open(os.path.join(desktop.work, "game.stderr"), "w+b")
     process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=errors, start_new_session=True)
+                               stderr=errors, start_new_session=True, env=desktop.player_environment())
     desktop.processes.append(process)
 
     def is_game_window(a):

@@ -27,34 +27,19 @@ done
 
 # sway refuses to run as root: as root, the compositor and every client run
 # as nobody, in a runtime directory of their own.
-run_as=()
+session_user=()
 if [ "$(id -u)" -eq 0 ]; then
-    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    session_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-work=$(mktemp -d)
+source "$here/../support/session.sh"
+session_start
+work=$session_dir
 chmod 755 "$work"
-runtime="$work/run"
-mkdir -m 700 "$runtime"
+if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$XDG_RUNTIME_DIR"; fi
 # The program goes where that user can run it, whatever the build tree allows.
 install -m 755 "$game" "$work/vintobolt"
 install -m 644 "$here/virtual_pointer.py" "$work/virtual_pointer.py"
-if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$runtime"; fi
-
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill -- "-${pids[i]}" 2>/dev/null || kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-export XDG_RUNTIME_DIR=$runtime
-# wtype reads the Russian words it types through the locale.
-export LC_ALL=C.UTF-8
-as_user() { "${run_as[@]}" "$@"; }
+as_user() { "${session_user[@]}" "$@"; }
 
 # Focus only by clicks, so that the pointer passing over a window does not
 # restack the windows under the test.
@@ -63,27 +48,21 @@ xwayland disable
 output HEADLESS-1 mode 1024x768 position 0 0
 focus_follows_mouse no
 EOF
-WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    setsid "${run_as[@]}" sway -d -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    socket=$(find "$runtime" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -print -quit)
-    ipc=$(find "$runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
-    [ -n "$socket" ] && [ -n "$ipc" ] && break
-    sleep 0.05
-done
-[ -n "$socket" ] && [ -n "$ipc" ] ||
+session_spawn env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -d -c "$work/sway.conf" >"$work/sway.log" 2>&1
+sockets() {
+    socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -print -quit)
+    ipc=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -print -quit)
+    [ -n "$socket" ] && [ -n "$ipc" ]
+}
+wait_until 10 sockets ||
     skip "the headless compositor did not start: $(grep -E 'ERROR|error' "$work/sway.log" | tail -n 5)"
 export WAYLAND_DISPLAY=$(basename "$socket") SWAYSOCK=$ipc
 echo "sway on $WAYLAND_DISPLAY"
 
 # A session bus and the accessibility bus, to read the log.
-dbus_address=$(as_user dbus-daemon --session --fork --print-address=1 --print-pid=1 |
-    { read -r address; read -r pid; echo "$address $pid"; })
-pids+=("${dbus_address#* }")
-export DBUS_SESSION_BUS_ADDRESS=${dbus_address% *}
-setsid "${run_as[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=($!)
+start_session_bus
+start_accessibility_bus
 
 export QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Under the sanitizers every report still ends the program, but the leak
@@ -93,7 +72,7 @@ export QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # its unloading; neither passes through our code.
 if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"; fi
 pointer() { as_user /usr/bin/python3 "$work/virtual_pointer.py" "$@"; }
-click() { pointer click "$1" "$2"; sleep 0.4; }
+click() { pointer click "$1" "$2"; }
 
 # The compositor's windows, bottom to top: "title x y width height focused".
 windows() {
@@ -114,23 +93,14 @@ find_window() {
         $1 == t && $4 == w && $5 == h {found = $2 " " $3; at = NR; focus = $6}
         END {if (found) {print found, (at == NR ? "top" : "below"), focus} else exit 1}'
 }
+in_front() { [ "$(find_window "$1" "$2" "$3" | cut -d' ' -f3-)" = "top focused" ]; }
+shown() { find_window "$1" "$2" "$3" >/dev/null; }
+not_shown() { ! shown "$@"; }
+at() { [ "$(find_window "$1" "$2" "$3" | cut -d' ' -f1-2)" = "$4 $5" ]; }
 # Waits until the window of that title and size is on top and focused.
-wait_front() {
-    local i
-    for i in $(seq 100); do
-        [ "$(find_window "$1" "$2" "$3" | cut -d' ' -f3-)" = "top focused" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+wait_front() { wait_until 10 in_front "$@"; }
 wait_window() {  # title width height [gone]
-    local i
-    for i in $(seq 200); do
-        if [ -n "${4:-}" ]; then find_window "$1" "$2" "$3" >/dev/null || return 0
-        else find_window "$1" "$2" "$3" >/dev/null && return 0; fi
-        sleep 0.05
-    done
-    return 1
+    if [ -n "${4:-}" ]; then wait_until 10 not_shown "$1" "$2" "$3"; else wait_until 20 shown "$1" "$2" "$3"; fi
 }
 # The log and the selectors' texts over AT-SPI, as one JSON object.
 read_game() {
@@ -154,15 +124,12 @@ shot() { as_user grim - >"$shots/$1.png"; }
 # The seat has a keyboard and a pointer for the whole test: a client binds
 # them when the seat gains them, and a key or a press sent on a device that
 # has just appeared would be lost.
-setsid "${run_as[@]}" wtype -s 600000 &
-pids+=($!)
-setsid "${run_as[@]}" /usr/bin/python3 "$work/virtual_pointer.py" sleep 600 &
-pids+=($!)
+session_spawn wtype -s 600000
+session_spawn /usr/bin/python3 "$work/virtual_pointer.py" sleep 600
 
 start=$(date +%s%N)
-setsid "${run_as[@]}" "$work/vintobolt" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-pids+=($game_pid)
+session_spawn "${as_player[@]}" "$work/vintobolt" >"$work/game.out" 2>"$work/game.err"
+game_pid=$spawned
 
 # The splash, then the game window after about two seconds.
 wait_window Vintobolt:_заставка 204 92 || fail "no splash: $(cat "$work/game.err")"
@@ -185,13 +152,18 @@ erase() {
 }
 # shellcheck disable=SC2046
 as_user wtype -k End $(erase объект) "магнит" -k Tab -k End $(erase действие) "включить"
-sleep 0.3
+typed() {
+    /usr/bin/python3 -c 'import json, sys; s = json.loads(sys.argv[1])
+sys.exit(not (s["объект"] == "магнит" and s["действие"] == "включить"))' "$(read_game)"
+}
+wait_until 10 typed || fail "the typed words did not reach the selectors: $(read_game)"
 click $((gx + 216)) $((gy + 303))  # cmdExe
-for _ in $(seq 50); do
+answered() {
     after=$(read_game)
-    [ "$after" != "$before" ] && break
-    sleep 0.1
-done
+    /usr/bin/python3 -c 'import json, sys; sys.exit(json.loads(sys.argv[1])["log"] == json.loads(sys.argv[2])["log"])' \
+        "$before" "$after"
+}
+wait_until 20 answered || true
 /usr/bin/python3 - "$before" "$after" <<'EOF' || fail "the command was not answered"
 import json, sys
 before, after = (json.loads(a) for a in sys.argv[1:])
@@ -225,12 +197,12 @@ shot about
 
 # Both windows move by a drag on their title strips, exactly.
 pointer drag $((ax + 200)) $((ay + 8)) -50 30
-read -r x y _ < <(find_window о_программе 392 125)
-[ "$x,$y" = "$((ax - 50)),$((ay + 30))" ] || fail "About drag: $ax,$ay -> $x,$y"
+wait_until 10 at о_программе 392 125 $((ax - 50)) $((ay + 30)) ||
+    fail "About drag: $ax,$ay -> $(find_window о_программе 392 125)"
 pointer drag $((gx + 300)) $((gy + 8)) 60 40
-read -r x y _ < <(find_window Vintobolt 713 449)
-[ "$x,$y" = "$((gx + 60)),$((gy + 40))" ] || fail "game window drag: $gx,$gy -> $x,$y"
-gx=$x gy=$y
+wait_until 10 at Vintobolt 713 449 $((gx + 60)) $((gy + 40)) ||
+    fail "game window drag: $gx,$gy -> $(find_window Vintobolt 713 449)"
+gx=$((gx + 60)) gy=$((gy + 40))
 shot dragged
 
 # New game with About open: About stays, and comes to the front over the new
@@ -252,41 +224,45 @@ wait_front о_программе 392 125 || fail "About over the new game window
 # shown by the token being spent, when the launcher tries it again.
 install -m 644 "$here/launcher_window.py" "$work/launcher_window.py"
 as_user swaymsg -q focus_on_window_activation focus
+# Its input is a pipe kept open here (for reading and writing, so that
+# neither end waits for the other to open it).
 mkfifo "$work/launcher.in"
-setsid "${run_as[@]}" /usr/bin/python3 "$work/launcher_window.py" 900 700 launcher \
+exec 7<>"$work/launcher.in"
+# (Not through session_spawn: a command put in the background takes its
+# input from /dev/null unless the command itself says otherwise.)
+setsid "${session_user[@]}" /usr/bin/python3 "$work/launcher_window.py" 900 700 launcher \
     <"$work/launcher.in" >"$work/launcher.out" 2>"$work/launcher.err" &
-pids+=($!)
-exec 7>"$work/launcher.in"
+launcher_pid=$!
+session_pids+=("$launcher_pid")
 wait_front launcher 900 700 || fail "the launcher's window is not in front: $(windows) $(cat "$work/launcher.err")"
-for _ in $(seq 100); do [ -s "$work/launcher.out" ] && break; sleep 0.05; done
+has_token() { [ -s "$work/launcher.out" ]; }
+wait_until 5 has_token || true
 token=$(head -n1 "$work/launcher.out")
 [ -n "$token" ] || fail "the compositor gave the launcher no token: $(cat "$work/launcher.err")"
-XDG_ACTIVATION_TOKEN=$token timeout 10 "${run_as[@]}" "$work/vintobolt" >"$work/second.out" 2>"$work/second.err" ||
+XDG_ACTIVATION_TOKEN=$token timeout 10 "${session_user[@]}" "$work/vintobolt" >"$work/second.out" 2>"$work/second.err" ||
     fail "the second start failed ($?): $(cat "$work/second.err")"
 # sway gives the game window the focus but leaves it stacked where it was.
 game_focused() { [ "$(find_window Vintobolt 713 449 | cut -d' ' -f4)" = focused ]; }
-for _ in $(seq 100); do game_focused && break; sleep 0.05; done
-game_focused || fail "the second start did not give the game window the focus: $(windows)"
+wait_until 5 game_focused || fail "the second start did not give the game window the focus: $(windows)"
 [ "$(windows | grep -c '^Vintobolt ')" -eq 1 ] || fail "a second game window opened: $(windows)"
 shot second-start
 echo again >&7
-for _ in $(seq 100); do grep -q '^asked$' "$work/launcher.out" && break; sleep 0.05; done
-grep -q '^asked$' "$work/launcher.out" || fail "the launcher did not try its token again: $(cat "$work/launcher.err")"
+asked_again() { grep -q '^asked$' "$work/launcher.out"; }
+wait_until 5 asked_again || fail "the launcher did not try its token again: $(cat "$work/launcher.err")"
 game_focused || fail "the launcher's token was still unspent after the second start: $(windows)"
 exec 7>&-
-kill -- "-${pids[-1]}"
-wait "${pids[-1]}" 2>/dev/null || true
-unset 'pids[-1]'
+kill -- "-$launcher_pid"
+wait_until 10 gone "$launcher_pid" || fail "the launcher did not end"
 wait_window launcher 900 700 gone || fail "the launcher's window stayed"
 
 # Exit: no window left, the program ended, and said nothing.
 click $((gx + 216)) $((gy + 425))  # cmdExit
-for _ in $(seq 200); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$game_pid" 2>/dev/null && fail "the program did not end at Exit"
+wait_until 60 gone "$game_pid" || fail "the program did not end at Exit"
 code=0
 wait "$game_pid" || code=$?
 [ "$code" -eq 0 ] || fail "the program ended with $code: $(cat "$work/game.err")"
-[ -z "$(windows)" ] || fail "windows left: $(windows)"
+no_windows() { [ -z "$(windows)" ]; }
+wait_until 10 no_windows || fail "windows left: $(windows)"
 [ ! -s "$work/game.err" ] || fail "the program wrote to its standard error: $(cat "$work/game.err")"
 # Every window answered the compositor's configures with a frame: none was
 # shown late, when sway's wait for it ran out.

@@ -16,111 +16,95 @@ splash_title="Vintobolt: заставка"
 game=$1
 shots=$2
 mkdir -p "$shots"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/session.sh"
+session_start
+work=$session_dir
 
 # A session bus of its own: the game takes its name there, and meets
 # neither a game of the desktop's nor one of another test.
-dbus-daemon --session --fork --print-address=4 --print-pid=5 4>"$work/bus" 5>"$work/bus.pid"
-pids+=("$(cat "$work/bus.pid")")
-DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus
+start_x_server
+start_window_manager
 
-# An X server on a display number of its own choosing.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-# xdotool matches the Russian window titles through the locale.
-export LC_ALL=C.UTF-8
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+# What the root window hears, for the whole test: the game's requests to the
+# window manager (a move) and the launchers' messages (startup notification).
+# A property of the test's own set on it, once heard, shows that xev listens.
+session_spawn xev -root -event substructure -event property >"$work/root-events" 2>&1
+heard() { grep -q "$1" "$work/root-events"; }
+listens() {
+    xprop -root -f _TEST_LISTENING 8s -set _TEST_LISTENING yes
+    heard _TEST_LISTENING
+}
+wait_until 10 listens || fail "xev does not listen to the root window"
+moves_asked() { grep -c _NET_WM_MOVERESIZE "$work/root-events" || true; }
 
 # The visible window of that size (and title), if there is one.
 find_window() {
     local id
     for id in $(xdotool search --onlyvisible --name "^${3:-Vintobolt}\$" 2>/dev/null); do
-        if xwininfo -id "$id" | grep -q "Width: $1" && xwininfo -id "$id" | grep -q "Height: $2"; then
+        if [[ $(xwininfo -id "$id" 2>/dev/null) == *"Width: $1"*"Height: $2"* ]]; then
             echo "$id"
             return 0
         fi
     done
     return 1
 }
+about_open() { [ "$(find_window 392 125 "о программе" || true)" = "$1" ]; }
 # Where the window's top left corner is on the screen.
 position() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
 }
-# Waits, for at most five seconds, until the window stands at "x y".
-arrives() {
-    local _
-    for _ in $(seq 250); do
-        [ "$(position "$1")" = "$2" ] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-# Presses a button at (x, y), moves by (dx, dy) in steps, releases. A window
-# that is to follow (to "x y") is held there until it arrives: a slow build
-# (the sanitizers) may take the press only after the pointer has moved, so
-# the pointer keeps nudging, as a hand would, until the window manager's move
-# has caught up.
+at() { [ "$(position "$1")" = "$2" ]; }
+active() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"; }
+is_active() { [ "$(active)" = "$1" ]; }
+has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# Presses a button at (x, y), moves by (dx, dy) in five steps, releases. For
+# a drag that is to move the window (to "x y"), the pointer stays where it
+# was pressed until the game has asked the window manager for the move: the
+# move starts from where the pointer is when the request comes, and a slow
+# build (the sanitizers) takes the press late. At the end the pointer keeps
+# nudging, as a hand would, until the window has caught up.
 drag() {
-    local button=$1 x=$2 y=$3 dx=$4 dy=$5 to=${6:-} i
+    local button=$1 x=$2 y=$3 dx=$4 dy=$5 to=${6:-} i asked
+    asked=$(moves_asked)
     xdotool mousemove "$x" "$y" mousedown "$button"
+    if [ -n "$to" ]; then
+        more_moves() { (($(moves_asked) > asked)); }
+        wait_until 10 more_moves || fail "the press at $x,$y asked for no move"
+    fi
     for i in 1 2 3 4 5; do
         xdotool mousemove $((x + dx * i / 5)) $((y + dy * i / 5))
     done
     if [ -n "$to" ]; then
-        for i in $(seq 250); do
-            [ "$(position "$game_window")" = "$to" ] && break
+        nudged_to() {
+            at "$game_window" "$to" && return 0
             xdotool mousemove $((x + dx + 1)) $((y + dy)) mousemove $((x + dx)) $((y + dy))
-            sleep 0.02
-        done
+            return 1
+        }
+        wait_until 10 nudged_to || true
     fi
     xdotool mouseup "$button"
 }
 
 start=$(date +%s%N)
-"$game" >"$work/game.log" 2>&1 &
-game_pid=$!
-pids+=($game_pid)
+session_spawn "${as_player[@]}" "$game" >"$work/game.log" 2>&1
+game_pid=$spawned
 
 splash=""
 game_window=""
-for _ in $(seq 200); do
-    [ -z "$splash" ] && splash=$(find_window 204 92 "$splash_title" || true)
+game_shown() {
+    [ -n "$splash" ] || splash=$(find_window 204 92 "$splash_title" || true)
     game_window=$(find_window 713 449 || true)
-    [ -n "$game_window" ] && break
-    sleep 0.05
-done
+    [ -n "$game_window" ]
+}
+wait_until 20 game_shown || fail "no game window within 20 s: $(cat "$work/game.log")"
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-[ -n "$game_window" ] || fail "no game window within 10 s: $(cat "$work/game.log")"
 [ -n "$splash" ] || fail "no splash before the game window"
 echo "game window after ${elapsed_ms} ms"
 ((elapsed_ms >= 1800)) || fail "the game window came after ${elapsed_ms} ms, before the second tick"
-for _ in $(seq 100); do [ -z "$(find_window 204 92 "$splash_title" || true)" ] && break; sleep 0.02; done
-[ -z "$(find_window 204 92 "$splash_title" || true)" ] || fail "the splash is still open"
+splash_gone() { [ -z "$(find_window 204 92 "$splash_title" || true)" ]; }
+wait_until 10 splash_gone || fail "the splash is still open"
 
 xprop -id "$game_window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "on the task bar"
 xprop -id "$game_window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_PAGER || fail "in the pager"
@@ -130,31 +114,27 @@ read -r x0 y0 < <(position "$game_window")
 echo "at $x0,$y0"
 
 drag 1 $((x0 + 300)) $((y0 + 8)) 60 40 "$((x0 + 60)) $((y0 + 40))"
-arrives "$game_window" "$((x0 + 60)) $((y0 + 40))" ||
+at "$game_window" "$((x0 + 60)) $((y0 + 40))" ||
     fail "left drag on the strip: $x0,$y0 -> $(position "$game_window")"
 x1=$((x0 + 60)) y1=$((y0 + 40))
 
 drag 1 $((x1 + 20)) $((y1 + 8)) -30 25 "$((x1 - 30)) $((y1 + 25))"  # on the title text
-arrives "$game_window" "$((x1 - 30)) $((y1 + 25))" ||
+at "$game_window" "$((x1 - 30)) $((y1 + 25))" ||
     fail "left drag on the title: $x1,$y1 -> $(position "$game_window")"
 x2=$((x1 - 30)) y2=$((y1 + 25))
 
 # Drags that must not move it; the left drag after them shows that they did
 # not, even late, since the game takes the presses in their order.
 drag 3 $((x2 + 300)) $((y2 + 8)) 50 50
-[ "$(position "$game_window")" = "$x2 $y2" ] || fail "right drag moved it: $x2,$y2 -> $(position "$game_window")"
 drag 1 $((x2 + 450)) $((y2 + 200)) 50 50
-[ "$(position "$game_window")" = "$x2 $y2" ] || fail "drag on the log moved it: $x2,$y2 -> $(position "$game_window")"
 # A left press on the strip while the right button is held is no drag
 # either, though the window manager would take it as one if handed it.
 xdotool mousemove $((x2 + 300)) $((y2 + 8)) mousedown 3 mousedown 1
 for i in 1 2 3 4 5; do xdotool mousemove $((x2 + 300 + 10 * i)) $((y2 + 8 + 10 * i)); done
 xdotool mouseup 1 mouseup 3
-[ "$(position "$game_window")" = "$x2 $y2" ] ||
-    fail "a right then left drag moved it: $x2,$y2 -> $(position "$game_window")"
 drag 1 $((x2 + 300)) $((y2 + 8)) 40 -20 "$((x2 + 40)) $((y2 - 20))"
-arrives "$game_window" "$((x2 + 40)) $((y2 - 20))" ||
-    fail "a right drag or a drag on the log moved it: $x2,$y2 -> $(position "$game_window") after one more left drag"
+at "$game_window" "$((x2 + 40)) $((y2 - 20))" ||
+    fail "a right drag, a left press with the right held or a drag on the log moved it: $x2,$y2 -> $(position "$game_window") after one more left drag"
 x2=$((x2 + 40)) y2=$((y2 - 20))
 
 import -window root "$shots/game-dragged.png"
@@ -168,42 +148,39 @@ stacking() {
 }
 # True if the first window is stacked above the second.
 above() { stacking | awk -v a="$1" -v b="$2" '$1 == a {ia = NR} $1 == b {ib = NR} END {exit !(ia > ib)}'; }
-click() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.1
-    xdotool click 1
-    sleep 0.5
-}
+click() { xdotool mousemove "$1" "$2" click 1; }
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | awk '/window id/ {print $NF + 0}'; }
+is_transient_for() { [ "$(transient_for "$1")" = "$2" ]; }
 
 # About: a dialog of the game window, off the task bar, above the game
-# window when the game window is clicked.
+# window when the game window is clicked (and has become the active one).
 click $((x2 + 216)) $((y2 + 401))  # cmdAbout
 about=""
-for _ in $(seq 40); do about=$(find_window 392 125 "о программе") && break; sleep 0.05; done
-[ -n "$about" ] || fail "no About window"
-[ "$(transient_for "$about")" = "$game_window" ] || fail "About is not transient for the game window"
+about_shown() { about=$(find_window 392 125 "о программе"); }
+wait_until 10 about_shown || fail "no About window"
+is_transient_for "$about" "$game_window" || fail "About is not transient for the game window"
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "About on the task bar"
+wait_until 10 is_active "$about" || fail "About is not the active window"
 click $((x2 + 100)) $((y2 + 100))  # the scene picture
+wait_until 10 is_active "$game_window" || fail "a click on the game window did not activate it"
 above "$about" "$game_window" || fail "a click on the game window hid About: $(stacking)"
 
 # New game: the About stays open, over the new game window, which has the
 # keyboard focus.
 click $((x2 + 216)) $((y2 + 377))  # cmdNew
 new_game=""
-for _ in $(seq 100); do
+new_game_shown() {
     new_game=$(find_window 713 449 || true)
-    [ -n "$new_game" ] && [ "$new_game" != "$game_window" ] && break
-    sleep 0.05
-done
-[ -n "$new_game" ] && [ "$new_game" != "$game_window" ] || fail "no new game window"
-sleep 0.5
-[ "$(find_window 392 125 "о программе" || true)" = "$about" ] || fail "About did not stay open"
-[ "$(transient_for "$about")" = "$new_game" ] || fail "About did not follow the new game window"
+    [ -n "$new_game" ] && [ "$new_game" != "$game_window" ]
+}
+wait_until 20 new_game_shown || fail "no new game window"
+wait_until 10 is_transient_for "$about" "$new_game" || fail "About did not follow the new game window"
+wait_until 10 has_focus "$new_game" || fail "the new game window has no keyboard focus"
+about_open "$about" || fail "About did not stay open"
 above "$about" "$new_game" || fail "the new game window hid About: $(stacking)"
-[ "$(xdotool getwindowfocus)" = "$new_game" ] || fail "the new game window has no keyboard focus"
 read -r gx gy < <(position "$new_game")
 click $((gx + 100)) $((gy + 100))
+wait_until 10 is_active "$new_game" || fail "a click on the new game window did not activate it"
 above "$about" "$new_game" || fail "a click on the new game window hid About: $(stacking)"
 import -window root "$shots/about-over-new-game.png"
 echo "screenshots in $shots"
@@ -216,49 +193,47 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")
 # A second start, with the game covered by another window, brings the game
 # window to the front with the focus and ends; no second game opens. A
 # launcher's start comes with a startup id; the game reports that start done.
-xmessage -geometry 900x700+0+0 "cover" >/dev/null 2>&1 &
-pids+=($!)
+session_spawn xmessage -geometry 900x700+0+0 "cover" >/dev/null 2>&1
+cover_pid=$spawned
 cover=""
-for _ in $(seq 100); do
-    cover=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n1 || true)
-    [ -n "$cover" ] && break
-    sleep 0.05
-done
-[ -n "$cover" ] || fail "no covering window"
+cover_shown() { cover=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n1); }
+wait_until 10 cover_shown || fail "no covering window"
 xdotool windowactivate --sync "$cover"
-active() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"; }
-[ "$(active)" != "$new_game" ] || fail "the cover did not take the focus"
+wait_until 10 is_active "$cover" || fail "the cover did not take the focus"
 # The startup-notification messages on the display, as a launcher reads them.
-LC_ALL=C.UTF-8 /usr/bin/python3 "$(dirname "$0")/startup_messages.py" >"$work/startup" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do grep -q '^ready$' "$work/startup" && break; sleep 0.05; done
-grep -q '^ready$' "$work/startup" || fail "no listener for startup messages: $(cat "$work/startup")"
+session_spawn /usr/bin/python3 "$(dirname "$0")/startup_messages.py" >"$work/startup" 2>&1
+listener_pid=$spawned
+listening() { grep -q '^ready$' "$work/startup"; }
+wait_until 10 listening || fail "no listener for startup messages: $(cat "$work/startup")"
 second_start=$(date +%s%N)
-DESKTOP_STARTUP_ID=launcher-1_TIME0 timeout 10 "$game" >"$work/second.log" 2>&1 ||
+"${as_player[@]}" DESKTOP_STARTUP_ID=launcher-1_TIME0 timeout 20 "$game" >"$work/second.log" 2>&1 ||
     fail "the second start failed ($?): $(cat "$work/second.log")"
 echo "second start handed over in $(( ($(date +%s%N) - second_start) / 1000000 )) ms"
-for _ in $(seq 40); do [ "$(active)" = "$new_game" ] && break; sleep 0.05; done
-[ "$(active)" = "$new_game" ] || fail "the game window is not active after the second start"
+wait_until 10 is_active "$new_game" || fail "the game window is not active after the second start"
 [ "$(xdotool search --onlyvisible --name '^Vintobolt$' | wc -l)" = 1 ] || fail "a second game window opened"
 # Exactly one message: the start of that id is done ("remove"), not begun anew.
-for _ in $(seq 40); do [ "$(wc -l <"$work/startup")" -ge 2 ] && break; sleep 0.05; done
+reported() { [ "$(wc -l <"$work/startup")" -ge 2 ]; }
+wait_until 10 reported || fail "the launcher's start was not reported done: $(cat "$work/startup")"
 [ "$(sed 1d "$work/startup")" = 'remove: ID="launcher-1_TIME0"' ] ||
-    fail "the launcher's start was not reported done: $(sed 1d "$work/startup")"
+    fail "the launcher's start was not reported done as such: $(sed 1d "$work/startup")"
 import -window root "$shots/game-after-second-start.png"
-kill "${pids[-1]}" "${pids[-2]}"  # the listener, the cover
+kill "$listener_pid" "$cover_pid"
+wait_until 10 gone "$cover_pid" || fail "the cover did not close"
 
 # Alt+F4 on the game window, with the About window open, is Exit: both
 # windows close and the program ends.
-[ "$(find_window 392 125 "о программе" || true)" = "$about" ] || fail "no About window before Alt+F4"
+wait_until 10 about_open "$about" || fail "no About window before Alt+F4"
+# The window manager closes the window it holds active; the keyboard focus
+# follows its choice.
 xdotool windowactivate --sync "$new_game"
+wait_until 10 is_active "$new_game" || fail "the game window is not active for Alt+F4"
+wait_until 10 has_focus "$new_game" || fail "the game window has no keyboard focus for Alt+F4"
 xdotool key alt+F4
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-    fail "the game still runs 5 s after Alt+F4 (About open: $(find_window 392 125 "о программе" || echo no))"
-fi
+# The sanitizer build checks for leaks at the end, which takes its time.
+wait_until 60 gone "$game_pid" ||
+    fail "the game still runs 60 s after Alt+F4 (game window: $(find_window 713 449 || echo none)," \
+         "About: $(find_window 392 125 "о программе" || echo none), active: $(active)," \
+         "focus: $(xdotool getwindowfocus)): $(cat "$work/game.log")"
 status=0
 wait "$game_pid" || status=$?
 ((status == 0)) || fail "the game ended with status $status: $(cat "$work/game.log")"
