@@ -7,7 +7,10 @@ cd "$(dirname "$0")"
 tools/setup.sh test
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+# The benchmarks and the developers' tools are built too, so that they keep
+# compiling, though no test runs them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DVINTOBOLT_BENCH=ON -DVINTOBOLT_TOOLS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
