@@ -125,6 +125,7 @@ x2=$((x1 - 30)) y2=$((y1 + 25))
 
 # Drags that must not move it; the left drag after them shows that they did
 # not, even late, since the game takes the presses in their order.
+asked_before=$(moves_asked)
 drag 3 $((x2 + 300)) $((y2 + 8)) 50 50
 drag 1 $((x2 + 450)) $((y2 + 200)) 50 50
 # A left press on the strip while the right button is held is no drag
@@ -132,6 +133,8 @@ drag 1 $((x2 + 450)) $((y2 + 200)) 50 50
 xdotool mousemove $((x2 + 300)) $((y2 + 8)) mousedown 3 mousedown 1
 for i in 1 2 3 4 5; do xdotool mousemove $((x2 + 300 + 10 * i)) $((y2 + 8 + 10 * i)); done
 xdotool mouseup 1 mouseup 3
+(($(moves_asked) == asked_before)) ||
+    fail "a right drag, a left press with the right held or a drag on the log asked for a move"
 drag 1 $((x2 + 300)) $((y2 + 8)) 40 -20 "$((x2 + 40)) $((y2 - 20))"
 at "$game_window" "$((x2 + 40)) $((y2 - 20))" ||
     fail "a right drag, a left press with the right held or a drag on the log moved it: $x2,$y2 -> $(position "$game_window") after one more left drag"
