@@ -128,10 +128,17 @@ def russian_locale(directory):
 
 # Each piece of the desktop, started in this order.
 
+# The shared shell helper (tests/support/session.sh) is not used: this test
+# keeps every piece in an environment of its own (its home, settings and
+# runtime directory), so that the settings Orca and the desktop write through
+# the session bus (dconf) never reach the user's own.
+
 def start_x_server(desktop):
     read, write = os.pipe()
+    # -noreset: the server would start over when its last client leaves, and
+    # turn away a client that comes meanwhile.
     desktop.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp"], pass_fds=(write,))
+                   "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
     os.close(write)
     desktop.env["DISPLAY"] = ":" + desktop.read_line(read, "Xvfb")
 
