@@ -1,7 +1,6 @@
 #include "frm_game.h"
 
 #include <QtCore/QTimer>
-
 #include <QtGui/QAccessible>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QTextCursor>
@@ -245,13 +244,14 @@ void FrmGame::closeEvent(QCloseEvent* event)
     emit closing();
 }
 
-// Execute and Go give the log the focus first; whether or not the focus
-// changed (and whenever the toolkit reports it), the caret ends at the end of
-// the log and the newest text is in view once the command is done. The focus
-// is given when the command is done, which looks the same, one event being
-// drawn at a time: a screen reader is then told of the log's caret and focus
-// after all the changes of the press, and takes the log as focused without
-// reading out its last line, which the announcement of the answer says whole.
+// Execute and Go give the log the focus; whether or not the focus changed
+// (and whenever the toolkit reports it), the caret ends at the end of the log
+// and the newest text is in view once the command is done. The focus the
+// game asks for is given when the command is done, which looks the same, one
+// event being drawn at a time: a screen reader is then told of the log's
+// caret and focus after all the changes of the press, and takes the log as
+// focused without reading out its last line, which the announcement of the
+// answer says whole.
 void FrmGame::execute() { command([this] { game.execute(); }); }
 
 void FrmGame::go() { command([this] { game.go(); }); }

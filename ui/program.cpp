@@ -137,13 +137,13 @@ void Program::showGame()
 
 void Program::newGame()
 {
-    // For a moment no window is open; Qt ends the program for its last
-    // window closed only if none is open when it gets to it, and by then the
-    // splash below is.
     // About stays open: on Wayland it would go with the window it is
     // transient for.
     if (about()) about()->windowHandle()->setTransientParent(nullptr);
     if (game()) playScreen = game()->screen();
+    // For a moment no window is open; Qt ends the program for its last
+    // window closed only if none is open when it gets to it, and by then the
+    // splash is.
     close(gameWindow);
     showSplash();
 }

@@ -22,11 +22,16 @@ import collections
 import re
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+# The helpers the Python tests share, read without leaving compiled copies in
+# the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import processes  # noqa: E402
 
 SKIP = 77
 TIMEOUT = 30  # seconds for anything to be spoken; the sanitizer build is slow
@@ -89,23 +94,8 @@ class Desktop:
             fail(what + " did not start")
         return line
 
-    @staticmethod
-    def signal(process, number):
-        """To the process and all it started, or to the process alone."""
-        try:
-            os.killpg(process.pid, number)
-        except (ProcessLookupError, PermissionError):
-            process.send_signal(number)
-
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                self.signal(process, signal.SIGTERM)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    self.signal(process, signal.SIGKILL)
-                    process.wait()
+        processes.end_all(self.processes)
         if os.environ.get("KEEP_ORCA_TEST_DIR"):
             print("kept", self.work)
         else:

@@ -15,11 +15,16 @@ Usage: session.sh --x11 --bus --accessibility -- screen_reader_test.py path/to/v
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+# The helpers the Python tests share, read without leaving compiled copies in
+# the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import processes  # noqa: E402
 
 # The winning game, as in the core's walkthrough test: a place to go to, or an
 # object, an action and the number of log entries the answer makes.
@@ -95,23 +100,8 @@ class Desktop:
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         return env
 
-    @staticmethod
-    def signal(process, number):
-        """To the process and all it started, or to the process alone."""
-        try:
-            os.killpg(process.pid, number)
-        except (ProcessLookupError, PermissionError):
-            process.send_signal(number)
-
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                self.signal(process, signal.SIGTERM)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    self.signal(process, signal.SIGKILL)
-                    process.wait()
+        processes.end_all(self.processes)
         shutil.rmtree(self.work, ignore_errors=True)
 
 
