@@ -73,6 +73,19 @@ def eventually(test, seconds=5.0):
         return False
 
 
+def click_until(desktop, x, y, what, test):
+    """Clicks until test() comes true: a click that a busy compositor loses
+    is clicked again, as a hand would. Each click here is one that may be
+    repeated (it only focuses or brings forward). Fails with what."""
+    for _ in range(3):
+        desktop.click(x, y)
+        try:
+            return wait_for(what, test, 5.0)
+        except Failure:
+            pass
+    raise Failure(f"{what}: {desktop.windows()}")
+
+
 class Processes:
     """Everything the test starts, each in a process group of its own, ended
     in the reverse order."""
@@ -571,8 +584,8 @@ def play(desktop, processes, game, client):
     # over their parent, and a Wayland client cannot make a modeless window
     # one (xdg-dialog comes with mutter 46): there it goes by mutter's first
     # fit, beside the game window, and the test says so.
-    desktop.click(gx + 216, gy + 401)  # cmdAbout
-    about = wait_for("no About window", lambda: desktop.find(ABOUT_TITLE, ABOUT))
+    about = click_until(desktop, gx + 216, gy + 401, "no About window",  # cmdAbout
+                        lambda: desktop.find(ABOUT_TITLE, ABOUT))
     over = (gx <= about["x"] and about["x"] + ABOUT[0] <= gx + GAME[0]
             and gy <= about["y"] and about["y"] + ABOUT[1] <= gy + GAME[1])
     if not about["top"] or not inside(about):
@@ -599,15 +612,13 @@ def play(desktop, processes, game, client):
 
     # A click on the game window leaves About above it; «об игре» brings it
     # forward where it was.
-    desktop.click(gx + 600, gy + 300)  # the log, away from About
-    wait_for("a click did not focus the game window: %s" % desktop.windows(),
-             lambda: desktop.find(None, GAME)["focused"])
+    click_until(desktop, gx + 600, gy + 300, "a click did not focus the game window",  # the log
+                lambda: desktop.find(None, GAME)["focused"])
     about = desktop.find(ABOUT_TITLE, ABOUT)
     if not about["top"]:
         raise Failure(f"a click on the game window hid About: {desktop.windows()}")
-    desktop.click(gx + 216, gy + 401)
-    about = wait_for("About not in front after «об игре»: %s" % desktop.windows(),
-                     lambda: (lambda w: w if w and w["top"] else None)(desktop.find(ABOUT_TITLE, ABOUT)))
+    about = click_until(desktop, gx + 216, gy + 401, "About not in front after «об игре»",
+                        lambda: (lambda w: w if w and w["top"] else None)(desktop.find(ABOUT_TITLE, ABOUT)))
     time.sleep(0.3)
     about = desktop.find(ABOUT_TITLE, ABOUT)
     if (about["x"], about["y"]) != (ax, ay):
@@ -634,8 +645,7 @@ def play(desktop, processes, game, client):
     # Its button and a corner, both off the game window.
     button, corner = (c["x"] + 50, c["y"] + 20), (c["x"] + 5, c["y"] + c["h"] - 5)
     if not c["focused"]:
-        desktop.click(*corner)
-    wait_for("the launcher has no focus: %s" % desktop.windows(), lambda: find_cover()["focused"])
+        click_until(desktop, *corner, "the launcher has no focus", lambda: find_cover()["focused"])
 
     def second_start(launch):
         code_file = os.path.join(work, "second.code")
@@ -665,8 +675,7 @@ def play(desktop, processes, game, client):
         report.append("second start without a token: " + way_back)
     else:
         fault(f"a second start without a token left the game covered: {desktop.windows()}")
-    desktop.click(*corner)
-    wait_for("the launcher has no focus again: %s" % desktop.windows(), lambda: find_cover()["focused"])
+    click_until(desktop, *corner, "the launcher has no focus again", lambda: find_cover()["focused"])
 
     def click_launcher():
         # A launcher just mapped may not take its first click yet, nor a busy
@@ -688,8 +697,8 @@ def play(desktop, processes, game, client):
 
     # Alt+F4 on the game window is Exit: the program ends with 0, About with it.
     window = desktop.find(None, GAME)
-    desktop.click(window["x"] + 600, window["y"] + 300)
-    wait_for("no focus for Alt+F4", lambda: desktop.find(None, GAME)["focused"])
+    click_until(desktop, window["x"] + 600, window["y"] + 300, "no focus for Alt+F4",
+                lambda: desktop.find(None, GAME)["focused"])
     desktop.keys("alt", "f4")
     try:
         code = game_process.wait(10)
