@@ -1,5 +1,6 @@
 #include "accessible.h"
 
+#include <QtCore/qlogging.h>
 #include <QtGui/QAccessible>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
@@ -215,5 +216,37 @@ void installAccessibleInterfaces()
 void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::Notification)); }
 
 void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
+
+namespace {
+
+// Qt hands every key to the accessibility registry first, so that a screen
+// reader may take its own commands, and gives it 100 ms to answer, a limit
+// fixed in Qt 6. Orca, still speaking the list item the last key moved to,
+// is often later than that, above all when keys come fast. Qt then delivers
+// the key itself and warns, and warns again when the late answer comes.
+// Neither warning says anything about the game that a player or a
+// maintainer could act on, and a screen reader's user would see them on
+// every run.
+bool isLateKeyAnswer(const QString& message)
+{
+    return message.startsWith(QLatin1String("QSpiApplication::keyEventError"))
+        || message.startsWith(QLatin1String("QSpiApplication::notifyKeyboardListenerCallback with no queued key"));
+}
+
+QtMessageHandler nextHandler = nullptr;
+
+void withoutLateKeyAnswers(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && isLateKeyAnswer(message)) return;
+    nextHandler(type, context, message);
+}
+
+}  // namespace
+
+void quietLateKeyAnswers()
+{
+    const QtMessageHandler before = qInstallMessageHandler(withoutLateKeyAnswers);
+    if (before != withoutLateKeyAnswers) nextHandler = before;
+}
 
 }  // namespace vintobolt::ui

@@ -15,4 +15,8 @@ void markAsAnnouncement(QWidget* widget);
 // Makes the window a dialog for a screen reader.
 void markAsDialog(QWidget* window);
 
+// Keeps Qt's warnings that a screen reader answered a key late off the
+// standard error; every other message goes on to the handler set before.
+void quietLateKeyAnswers();
+
 }  // namespace vintobolt::ui

@@ -48,6 +48,7 @@ void close(QPointer<T>& window)
 void setUpApplication()
 {
     useUtf8CharacterType();
+    quietLateKeyAnswers();
     QGuiApplication::setApplicationName("Vintobolt");
     QGuiApplication::setDesktopFileName(QStringLiteral(VINTOBOLT_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));

@@ -16,7 +16,8 @@
 namespace vintobolt::ui {
 
 // The program's name, desktop entry and icon, and Qt's own texts in Russian,
-// set before its first window.
+// set before its first window; Qt's warnings of a screen reader's late
+// answers to keys kept off the standard error.
 void setUpApplication();
 
 class FrmAbout;

@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include "accessible.h"
 #include "announcer.h"
 #include "frm_about.h"
 #include "frm_game.h"
@@ -70,6 +71,7 @@ private slots:
     void linesStandInOrderOnTheScreen();
     void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
+    void lateKeyAnswersStayQuiet();
 };
 
 // What a reader calls each control, and whether it has more to say.
@@ -415,6 +417,28 @@ void AccessibilityTest::aboutIsADialogReadOnce()
     }
     QTest::keyClick(program->about(), Qt::Key(key));
     QTRY_VERIFY(!program->about());
+}
+
+// Qt's two warnings of a screen reader answering a key late are dropped, and
+// they alone: a warning that only looks like them, and other kinds of
+// message, go on to the handler set before.
+void AccessibilityTest::lateKeyAnswersStayQuiet()
+{
+    static QStringList passed;
+    passed.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { passed << message; });
+    vintobolt::ui::quietLateKeyAnswers();
+    vintobolt::ui::quietLateKeyAnswers();  // once more: still one filter, no loop
+    qWarning() << "QSpiApplication::keyEventError " << "org.freedesktop.DBus.Error.NoReply" << "Did not receive a reply.";
+    qWarning("QSpiApplication::notifyKeyboardListenerCallback with no queued key called");
+    qWarning("QTextCursor::setPosition: Position '7' out of range");
+    qWarning("the game: QSpiApplication::keyEventError");
+    qCritical("QSpiApplication::keyEventError");
+    qInstallMessageHandler(before);
+    QCOMPARE(passed, QStringList({"QTextCursor::setPosition: Position '7' out of range",
+                                  "the game: QSpiApplication::keyEventError",
+                                  "QSpiApplication::keyEventError"}));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -578,17 +578,14 @@ def play(desktop, player, game):
     for block in blocks(added):
         heard_once(said, block, "the loss")
 
+    nothing_written(errors)
+
+
+def nothing_written(errors):
+    """The game's standard error stays empty through Orca's use."""
     errors.seek(0)
-    said = errors.read().decode(errors="replace").splitlines()
-    # Qt gives the accessibility registry 100 ms to answer for each key, and
-    # delivers the key itself when the answer is late; Orca, busy speaking on
-    # a loaded machine, is late at times. Counted, not failed: the key arrives.
-    late = [line for line in said if line.startswith(("QSpiApplication::keyEventError",
-                                                      "QSpiApplication::notifyKeyboardListenerCallback"))]
-    if late:
-        print("NOT YET: %d keys answered late by the accessibility registry" % len(late))
-    other = [line for line in said if line not in late]
-    check(not other, "the game wrote to its standard error:\n" + "\n".join(other))
+    written = errors.read().decode(errors="replace").strip()
+    check(not written, "the game wrote to its standard error:\n" + written)
 
 
 # The winning game, as the core's walkthrough plays it: a place to go to, or
@@ -661,6 +658,7 @@ def play_winning_game(desktop, player, game):
     print("%d texts of %d presses; presses whose answer was not heard whole and once: %d"
           % (answers, len(WINNING_GAME), unheard), flush=True)
     print("keys needed to read the answers: %s" % ("none" if not unheard else "some, see above"))
+    nothing_written(errors)
     if unheard:
         failures.append("answers not heard")
 
