@@ -16,9 +16,16 @@ With --winning-game it plays the whole winning game instead, typing the
 words into the selectors, and prints for how many presses the answer was not
 heard whole: the keys a blind player would need to read the answers.
 
-Usage: orca_test.py [--winning-game] path/to/vintobolt [transcript file]
+With --wayland the game is a native Wayland client of a headless sway
+instead, the keys go through the compositor's virtual keyboard (wtype), and
+the scenario is shorter: the window appears, Execute, Go, About read and
+closed with Escape, the focus back in the game window. It skips also where
+the compositor cannot start.
+
+Usage: orca_test.py [--winning-game | --wayland] path/to/vintobolt [transcript file]
 """
 import collections
+import json
 import re
 import os
 import shutil
@@ -205,7 +212,7 @@ def start_speech_server(desktop):
     return spoken
 
 
-def start_orca(desktop):
+def start_orca(desktop, env=None):
     """Orca with its default settings in a directory of its own, and its
     debug log beside them. Orca runs once per user: beside the player's own
     Orca (or another run of this test) it will not start, and this test will
@@ -218,7 +225,89 @@ def start_orca(desktop):
     prefs = desktop.path("orca")
     os.makedirs(prefs)
     return desktop.start(["orca", "--user-prefs", prefs,
-                          "--debug-file", desktop.path("orca-debug.out")])
+                          "--debug-file", desktop.path("orca-debug.out")], env=env)
+
+
+# On Wayland: a headless sway instead of the X server and window manager.
+
+def start_compositor(desktop):
+    """A headless sway with no input devices but the test's own, its
+    Wayland socket handed to every client by its full path. sway will not
+    run as root: as root, it runs as nobody, in a runtime directory of its
+    own, and the clients (root) reach its socket there; theirs is another,
+    since Qt wants a runtime directory that only its user may enter."""
+    run = desktop.path("sway")
+    os.makedirs(run, 0o700)
+    as_user = []
+    if os.getuid() == 0:
+        as_user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        shutil.chown(run, "nobody", "nogroup")
+        os.chmod(desktop.work, 0o711)
+        desktop.env["XDG_RUNTIME_DIR"] = desktop.path("run")
+        os.makedirs(desktop.env["XDG_RUNTIME_DIR"], 0o700)
+    config = os.path.join(run, "config")
+    with open(config, "w") as f:
+        f.write("output HEADLESS-1 mode 1024x768 position 0 0\n"
+                "focus_follows_mouse no\n"
+                "xwayland disable\n")
+    os.chmod(config, 0o644)
+    env = dict(desktop.env, XDG_RUNTIME_DIR=run, WLR_BACKENDS="headless",
+               WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+    sway = desktop.start(as_user + ["sway", "-d", "-c", config], env=env)
+    log = desktop.path(os.path.basename((as_user or ["sway"])[0]) + ".log")
+
+    def socket(prefix, suffix):
+        return next((os.path.join(run, n) for n in os.listdir(run)
+                     if n.startswith(prefix) and n.endswith(suffix) and not n.endswith(".lock")),
+                    None)
+
+    end = time.monotonic() + TIMEOUT
+    while not (socket("wayland-", "") and socket("sway-ipc.", ".sock")):
+        if sway.poll() is not None or time.monotonic() > end:
+            with open(log, errors="replace") as f:
+                errors = [line.strip() for line in f if "ERROR" in line]
+            skip("the headless compositor did not start: %s" % " / ".join(errors[-5:]))
+        time.sleep(0.05)
+    desktop.env["WAYLAND_DISPLAY"] = socket("wayland-", "")
+    desktop.env["SWAYSOCK"] = socket("sway-ipc.", ".sock")
+    desktop.env["XDG_SESSION_TYPE"] = "wayland"
+
+
+def start_keyboard(desktop):
+    """A virtual keyboard kept on the seat for the whole test: a client binds
+    the seat's keyboard when the seat gains one, and a key sent on a keyboard
+    that has just appeared may be lost."""
+    desktop.start(["wtype", "-s", "600000"])
+
+
+def start_x_server_for_orca(desktop):
+    """Orca 43 reads the keyboard map from an X server with xkbcomp as it
+    starts, and ends at once without one; on a Wayland desktop that server is
+    the compositor's Xwayland, on which no window of ours is. sway's
+    Xwayland chooses its display number by lock files alone, and took one
+    here that another test's X server held (its lock file out of sight): so
+    Orca gets an X server of its own (Xvfb chooses a free one), and only Orca
+    is told of it. Returns Orca's environment."""
+    start_x_server(desktop)
+    return dict(desktop.env, DISPLAY=desktop.env.pop("DISPLAY"))
+
+
+def compositor_windows(desktop):
+    """The compositor's windows: (title, whether it has the focus, the
+    protocol the window speaks)."""
+    tree = desktop.run(["swaymsg", "-t", "get_tree", "-r"])
+    if tree.returncode != 0:
+        fail("swaymsg: " + tree.stderr)
+    found = []
+
+    def walk(node):
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            if child.get("pid"):
+                found.append((child.get("name"), child.get("focused"), child.get("shell")))
+            walk(child)
+
+    walk(json.loads(tree.stdout))
+    return found
 
 
 class Listener:
@@ -299,6 +388,24 @@ class Player:
         return opened, moved, picked
 
 
+class WaylandPlayer(Player):
+    """The same player on Wayland: the keys through the compositor's virtual
+    keyboard (wtype), by the names xdotool gives them ("alt+Down")."""
+
+    def keys(self, *names, what=None):
+        arguments = []
+        for name in names:
+            *modifiers, key = name.split("+")
+            if arguments:
+                arguments += ["-s", "60"]
+            arguments += [a for m in modifiers for a in ("-M", m)] + ["-k", key]
+            arguments += [a for m in reversed(modifiers) for a in ("-m", m)]
+        result = self.desktop.run(["wtype"] + arguments)
+        if result.returncode != 0:
+            fail("wtype: " + result.stderr)
+        return self.heard(what or " ".join(names))
+
+
 failures = []
 
 
@@ -377,25 +484,31 @@ def heard_at_all(said, text, what):
     return found
 
 
-def main(game, transcript_path=None, winning=False):
+def main(game, transcript_path=None, winning=False, wayland=False):
     desktop = Desktop()
     try:
-        start_x_server(desktop)
-        start_window_manager(desktop)
+        if wayland:
+            start_compositor(desktop)
+        else:
+            start_x_server(desktop)
+            start_window_manager(desktop)
         start_session_bus(desktop)
         enable_screen_reader(desktop)
         start_accessibility_bus(desktop)
         spoken = start_speech_server(desktop)
         listener = Listener(spoken)
-        orca = start_orca(desktop)
+        orca = start_orca(desktop, start_x_server_for_orca(desktop) if wayland else None)
         if not listener.wait_for(lambda said: said):
             if orca.poll() is not None:
                 skip("Orca ended at its start (code %s)" % orca.returncode)
             skip("Orca said nothing within %d s of its start" % TIMEOUT)
         listener.settle()
-        player = Player(desktop, listener)
+        if wayland:
+            start_keyboard(desktop)
+        player = (WaylandPlayer if wayland else Player)(desktop, listener)
         try:
-            (play_winning_game if winning else play)(desktop, player, game)
+            (play_on_wayland if wayland else play_winning_game if winning else play)(
+                desktop, player, game)
         finally:
             if transcript_path:
                 with open(transcript_path, "w", encoding="utf-8") as f:
@@ -591,6 +704,74 @@ def play(desktop, player, game):
     check(not other, "the game wrote to its standard error:\n" + "\n".join(other))
 
 
+def play_on_wayland(desktop, player, game):
+    """The game as a native Wayland client of the compositor: the window
+    appears, an answer of several lines, a Go, About read and closed with
+    Escape, the focus back in the game window."""
+    errors = open(desktop.path("game.stderr"), "w+b")
+    env = dict(desktop.env, QT_QPA_PLATFORM="wayland")
+    process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=errors, start_new_session=True, env=env)
+    desktop.processes.append(process)
+    log = Log(desktop)
+
+    # The splash, which sway gives the focus and Orca names, then the game
+    # window: the cue of a new game, the opening story, the focused selector.
+    player.listener.wait_for(
+        lambda said: occurrences([w for u, _ in said for w in words(u)], words("Новая игра")))
+    said = player.heard("the game appears")
+    heard_at_all(said, "Новая игра", "the new game's cue")
+    for paragraph in log.added().splitlines():
+        heard_once(said, paragraph, "the opening")
+    heard_at_all(said, "объект редактируемое поле со списком", "the object selector")
+    windows = compositor_windows(desktop)
+    check(("Vintobolt", True, "xdg_shell") in windows,
+          "the game window is not a focused Wayland window: %r" % windows)
+
+    # The Workshop's higher robot ordered about: a dialogue of six lines.
+    player.pick(3, "робот (выше)")
+    player.keys("Tab")
+    player.pick(4, "приказать")
+    player.keys("Tab", "Tab")
+    said = player.keys("space", what="Space (выполнить)")
+    answer = entry_text(log.added())
+    heard_once(said, answer, "Execute")
+    check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
+
+    # To the torture chamber: from the log round to the place selector.
+    player.keys("Tab", "Tab", "Tab", "Tab")
+    player.pick(4, "камера пыток")
+    player.keys("Tab", "Tab")
+    said = player.keys("space", what="Space (идти)")
+    heard_once(said, "камера пыток\n" + entry_text(log.added()), "Go")
+
+    # About, read as a dialog and closed with Escape: the focus back on «об
+    # игре» in the game window, for Orca and for the compositor.
+    player.keys("shift+Tab", "shift+Tab")
+    said = player.keys("space", what="Space (об игре)")
+    heard_at_all(said, "о программе диалог", "About")
+    heard = [w for u, _ in said for w in words(u)]
+    shown = collections.Counter(" ".join(words(t)) for t in log.about_labels() if words(t))
+    check(shown, "no labels in About")
+    for text, times in shown.items():
+        found = len(occurrences(heard, text.split()))
+        check(1 <= found <= times, "About: %r heard %d times, shown %d" % (text, found, times))
+    said = player.keys("Escape")
+    heard_at_all(said, "об игре", "the game window after About")
+    windows = compositor_windows(desktop)
+    check([(t, focused) for t, focused, _ in windows] == [("Vintobolt", True)],
+          "after About, the compositor's windows: %r" % windows)
+
+    errors.seek(0)
+    said = errors.read().decode(errors="replace").splitlines()
+    late = [line for line in said if line.startswith(("QSpiApplication::keyEventError",
+                                                      "QSpiApplication::notifyKeyboardListenerCallback"))]
+    if late:
+        print("NOT YET: %d keys answered late by the accessibility registry" % len(late))
+    other = [line for line in said if line not in late]
+    check(not other, "the game wrote to its standard error:\n" + "\n".join(other))
+
+
 # The winning game, as the core's walkthrough plays it: a place to go to, or
 # an object and an action.
 WINNING_GAME = [
@@ -681,5 +862,6 @@ def log_place(log):
 
 if __name__ == "__main__":
     arguments = sys.argv[1:]
-    winning = "--winning-game" in arguments
-    main(*[a for a in arguments if a != "--winning-game"], winning=winning)
+    options = {"--winning-game", "--wayland"}
+    main(*[a for a in arguments if a not in options],
+         winning="--winning-game" in arguments, wayland="--wayland" in arguments)
