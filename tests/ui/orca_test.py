@@ -17,10 +17,10 @@ words into the selectors, and prints for how many presses the answer was not
 heard whole: the keys a blind player would need to read the answers.
 
 With --wayland the game is a native Wayland client of a headless sway
-instead, the keys go through the compositor's virtual keyboard (wtype), and
-the scenario is shorter: the window appears, Execute, Go, About read and
-closed with Escape, the focus back in the game window. It skips also where
-the compositor cannot start.
+instead, the keys go through a virtual keyboard of the compositor's seat,
+and the scenario is shorter: the window appears, Execute, Where am I and Say
+all, Go, About read and closed with Escape, the focus back in the game
+window. It skips also where the compositor cannot start.
 
 Usage: orca_test.py [--winning-game | --wayland] path/to/vintobolt [transcript file]
 """
@@ -29,6 +29,8 @@ import json
 import re
 import os
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -256,28 +258,21 @@ def start_compositor(desktop):
     sway = desktop.start(as_user + ["sway", "-d", "-c", config], env=env)
     log = desktop.path(os.path.basename((as_user or ["sway"])[0]) + ".log")
 
-    def socket(prefix, suffix):
+    def found(prefix, suffix):
         return next((os.path.join(run, n) for n in os.listdir(run)
                      if n.startswith(prefix) and n.endswith(suffix) and not n.endswith(".lock")),
                     None)
 
     end = time.monotonic() + TIMEOUT
-    while not (socket("wayland-", "") and socket("sway-ipc.", ".sock")):
+    while not (found("wayland-", "") and found("sway-ipc.", ".sock")):
         if sway.poll() is not None or time.monotonic() > end:
             with open(log, errors="replace") as f:
                 errors = [line.strip() for line in f if "ERROR" in line]
             skip("the headless compositor did not start: %s" % " / ".join(errors[-5:]))
         time.sleep(0.05)
-    desktop.env["WAYLAND_DISPLAY"] = socket("wayland-", "")
-    desktop.env["SWAYSOCK"] = socket("sway-ipc.", ".sock")
+    desktop.env["WAYLAND_DISPLAY"] = found("wayland-", "")
+    desktop.env["SWAYSOCK"] = found("sway-ipc.", ".sock")
     desktop.env["XDG_SESSION_TYPE"] = "wayland"
-
-
-def start_keyboard(desktop):
-    """A virtual keyboard kept on the seat for the whole test: a client binds
-    the seat's keyboard when the seat gains one, and a key sent on a keyboard
-    that has just appeared may be lost."""
-    desktop.start(["wtype", "-s", "600000"])
 
 
 def start_x_server_for_orca(desktop):
@@ -388,21 +383,104 @@ class Player:
         return opened, moved, picked
 
 
-class WaylandPlayer(Player):
-    """The same player on Wayland: the keys through the compositor's virtual
-    keyboard (wtype), by the names xdotool gives them ("alt+Down")."""
+class Keyboard:
+    """A keyboard on the compositor's seat for the whole test (a client binds
+    the seat's keyboard when the seat gains one, and a key sent on a keyboard
+    that has just appeared may be lost): a client of the virtual-keyboard
+    protocol with the standard keyboard map, so that each key has the code
+    it has on a real keyboard. Orca knows its own commands (Where am I, Say
+    all) by the keys' codes in that map; wtype gives each key it types a code
+    of its own, from 9 up (KP_Enter comes as 9, Escape's code), and with it
+    Orca runs none of them."""
 
-    def keys(self, *names, what=None):
-        arguments = []
+    # Linux's codes of the keys the test presses.
+    CODES = {"Escape": 1, "Tab": 15, "Return": 28, "ctrl": 29, "shift": 42, "alt": 56,
+             "space": 57, "KP_Add": 78, "KP_Enter": 96, "Home": 102, "Up": 103,
+             "End": 107, "Down": 108}
+    MODIFIERS = {"shift": 1, "ctrl": 4, "alt": 8}
+    MAP = ('xkb_keymap { xkb_keycodes { include "evdev+aliases(qwerty)" }; '
+           'xkb_types { include "complete" }; xkb_compat { include "complete" }; '
+           'xkb_symbols { include "pc+us+inet(evdev)" }; };')
+
+    def __init__(self, desktop):
+        import virtual_pointer as wire  # the Wayland wire protocol, spoken by hand
+        os.environ.update(WAYLAND_DISPLAY=desktop.env["WAYLAND_DISPLAY"])
+        self.connection = wire.Connection()
+        registry = self.connection.new_id()
+        self.connection.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
+        offered = {}
+
+        def on_global(obj, opcode, payload):
+            if obj == registry and opcode == 0:
+                (name,) = struct.unpack_from("<I", payload)
+                offered[wire.string(payload, 4)[0]] = name
+
+        self.connection.roundtrip(on_global)
+
+        def bind(interface):
+            if interface not in offered:
+                fail("the compositor offers no " + interface)
+            obj = self.connection.new_id()
+            self.connection.send(registry, 0, struct.pack("<I", offered[interface])
+                                 + wire.pack_string(interface) + struct.pack("<II", 1, obj))
+            return obj
+
+        seat = bind("wl_seat")
+        manager = bind("zwp_virtual_keyboard_manager_v1")
+        self.keyboard = self.connection.new_id()
+        self.connection.send(manager, 0, struct.pack("<II", seat, self.keyboard))  # create
+        text = self.MAP.encode() + b"\0"
+        keymap = os.memfd_create("keymap")
+        os.write(keymap, text)
+        # keymap(format XKB_V1, fd, size): the file goes beside the message.
+        message = struct.pack("<II", self.keyboard, (16 << 16) | 0) + struct.pack("<II", 1, len(text))
+        self.connection.sock.sendmsg([message], [(socket.SOL_SOCKET, socket.SCM_RIGHTS,
+                                                  struct.pack("i", keymap))])
+        os.close(keymap)
+        self.connection.roundtrip()
+
+    def key(self, name, pressed):
+        if name not in self.CODES:
+            fail("no code for the key " + name)
+        now = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        self.connection.send(self.keyboard, 1, struct.pack("<III", now, self.CODES[name], pressed))
+
+    def press(self, *names):
+        """Each name a key, with its modifiers before it ("alt+Down"). The
+        compositor keeps no modifier state of a virtual keyboard: it is sent
+        with the keys (the map's Shift, Control and Mod1, which is Alt)."""
         for name in names:
             *modifiers, key = name.split("+")
-            if arguments:
-                arguments += ["-s", "60"]
-            arguments += [a for m in modifiers for a in ("-M", m)] + ["-k", key]
-            arguments += [a for m in reversed(modifiers) for a in ("-m", m)]
-        result = self.desktop.run(["wtype"] + arguments)
-        if result.returncode != 0:
-            fail("wtype: " + result.stderr)
+            held = 0
+            for modifier in modifiers:
+                self.key(modifier, True)
+                held |= self.MODIFIERS[modifier]
+                self.connection.send(self.keyboard, 2, struct.pack("<IIII", held, 0, 0, 0))
+            self.key(key, True)
+            self.key(key, False)
+            # Held a moment, as a hand holds them: Orca takes what a key
+            # did (Ctrl+Home: to the log's start) by the modifiers held
+            # when the game answers it.
+            self.connection.roundtrip()
+            if modifiers:
+                time.sleep(0.05)
+            for modifier in reversed(modifiers):
+                self.key(modifier, False)
+                held &= ~self.MODIFIERS[modifier]
+                self.connection.send(self.keyboard, 2, struct.pack("<IIII", held, 0, 0, 0))
+            self.connection.roundtrip()
+            time.sleep(0.06)
+
+
+class WaylandPlayer(Player):
+    """The same player on Wayland, the keys through the compositor's seat."""
+
+    def __init__(self, desktop, listener):
+        super().__init__(desktop, listener)
+        self.keyboard = Keyboard(desktop)
+
+    def keys(self, *names, what=None):
+        self.keyboard.press(*names)
         return self.heard(what or " ".join(names))
 
 
@@ -503,8 +581,6 @@ def main(game, transcript_path=None, winning=False, wayland=False):
                 skip("Orca ended at its start (code %s)" % orca.returncode)
             skip("Orca said nothing within %d s of its start" % TIMEOUT)
         listener.settle()
-        if wayland:
-            start_keyboard(desktop)
         player = (WaylandPlayer if wayland else Player)(desktop, listener)
         try:
             (play_on_wayland if wayland else play_winning_game if winning else play)(
@@ -706,8 +782,8 @@ def play(desktop, player, game):
 
 def play_on_wayland(desktop, player, game):
     """The game as a native Wayland client of the compositor: the window
-    appears, an answer of several lines, a Go, About read and closed with
-    Escape, the focus back in the game window."""
+    appears, an answer of several lines, Where am I and Say all, a Go, About
+    read and closed with Escape, the focus back in the game window."""
     errors = open(desktop.path("game.stderr"), "w+b")
     env = dict(desktop.env, QT_QPA_PLATFORM="wayland")
     process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -737,6 +813,14 @@ def play_on_wayland(desktop, player, game):
     answer = entry_text(log.added())
     heard_once(said, answer, "Execute")
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
+    # Orca's own commands, known by the keys' codes: Where am I, and the
+    # whole log read from its start with Say all.
+    said = player.keys("KP_Enter", what="Where am I")
+    heard_at_all(said, "журнал игры", "Where am I after Execute")
+    player.keys("ctrl+Home")
+    said = player.keys("KP_Add", what="Say all")
+    heard_in_order(said, log.text, "Say all")
+    player.keys("ctrl+End")
 
     # To the torture chamber: from the log round to the place selector.
     player.keys("Tab", "Tab", "Tab", "Tab")
