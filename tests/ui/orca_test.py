@@ -18,9 +18,9 @@ heard whole: the keys a blind player would need to read the answers.
 
 With --wayland the game is a native Wayland client of a headless sway
 instead, the keys go through a virtual keyboard of the compositor's seat,
-and the scenario is shorter: the window appears, Execute, Where am I and Say
-all, Go, About read and closed with Escape, the focus back in the game
-window. It skips also where the compositor cannot start.
+and the scenario is shorter: the window appears, Execute, Where am I, the
+log read line by line and with Say all, Go, About read and closed with
+Escape, the focus back in the game window. It skips also where the compositor cannot start.
 
 Usage: orca_test.py [--winning-game | --wayland] path/to/vintobolt [transcript file]
 """
@@ -780,10 +780,24 @@ def play(desktop, player, game):
     check(not other, "the game wrote to its standard error:\n" + "\n".join(other))
 
 
+def heard_log_lines(player, log, count):
+    """Down, count times, from the log's start: each line heard is the next
+    piece of the log's text."""
+    log_words = words(log.text)
+    at = 0
+    for _ in range(count):
+        said = player.keys("Down")
+        line = [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
+        found = occurrences(log_words[at:], line)
+        if check(line and found, "Down: %r is not the log's next line" % " ".join(line)):
+            at += found[0] + len(line)
+
+
 def play_on_wayland(desktop, player, game):
     """The game as a native Wayland client of the compositor: the window
-    appears, an answer of several lines, Where am I and Say all, a Go, About
-    read and closed with Escape, the focus back in the game window."""
+    appears, an answer of several lines, Where am I, the log read line by
+    line and with Say all, a Go, About read and closed with Escape, the focus
+    back in the game window."""
     errors = open(desktop.path("game.stderr"), "w+b")
     env = dict(desktop.env, QT_QPA_PLATFORM="wayland")
     process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -814,9 +828,11 @@ def play_on_wayland(desktop, player, game):
     heard_once(said, answer, "Execute")
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
     # Orca's own commands, known by the keys' codes: Where am I, and the
-    # whole log read from its start with Say all.
+    # whole log read from its start with Say all; and the log line by line.
     said = player.keys("KP_Enter", what="Where am I")
     heard_at_all(said, "журнал игры", "Where am I after Execute")
+    player.keys("ctrl+Home")
+    heard_log_lines(player, log, 3)
     player.keys("ctrl+Home")
     said = player.keys("KP_Add", what="Say all")
     heard_in_order(said, log.text, "Say all")
