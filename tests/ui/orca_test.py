@@ -16,12 +16,21 @@ With --winning-game it plays the whole winning game instead, typing the
 words into the selectors, and prints for how many presses the answer was not
 heard whole: the keys a blind player would need to read the answers.
 
-Usage: orca_test.py [--winning-game] path/to/vintobolt [transcript file]
+With --wayland the game is a native Wayland client of a headless sway
+instead, the keys go through a virtual keyboard of the compositor's seat,
+and the scenario is shorter: the window appears, Execute, Where am I, the
+log read line by line and with Say all, Go, About read and closed with
+Escape, the focus back in the game window. It skips also where the compositor cannot start.
+
+Usage: orca_test.py [--winning-game | --wayland] path/to/vintobolt [transcript file]
 """
 import collections
+import json
 import re
 import os
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -205,7 +214,7 @@ def start_speech_server(desktop):
     return spoken
 
 
-def start_orca(desktop):
+def start_orca(desktop, env=None):
     """Orca with its default settings in a directory of its own, and its
     debug log beside them. Orca runs once per user: beside the player's own
     Orca (or another run of this test) it will not start, and this test will
@@ -218,7 +227,82 @@ def start_orca(desktop):
     prefs = desktop.path("orca")
     os.makedirs(prefs)
     return desktop.start(["orca", "--user-prefs", prefs,
-                          "--debug-file", desktop.path("orca-debug.out")])
+                          "--debug-file", desktop.path("orca-debug.out")], env=env)
+
+
+# On Wayland: a headless sway instead of the X server and window manager.
+
+def start_compositor(desktop):
+    """A headless sway with no input devices but the test's own, its
+    Wayland socket handed to every client by its full path. sway will not
+    run as root: as root, it runs as nobody, in a runtime directory of its
+    own, and the clients (root) reach its socket there; theirs is another,
+    since Qt wants a runtime directory that only its user may enter."""
+    run = desktop.path("sway")
+    os.makedirs(run, 0o700)
+    as_user = []
+    if os.getuid() == 0:
+        as_user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        shutil.chown(run, "nobody", "nogroup")
+        os.chmod(desktop.work, 0o711)
+        desktop.env["XDG_RUNTIME_DIR"] = desktop.path("run")
+        os.makedirs(desktop.env["XDG_RUNTIME_DIR"], 0o700)
+    config = os.path.join(run, "config")
+    with open(config, "w") as f:
+        f.write("output HEADLESS-1 mode 1024x768 position 0 0\n"
+                "focus_follows_mouse no\n"
+                "xwayland disable\n")
+    os.chmod(config, 0o644)
+    env = dict(desktop.env, XDG_RUNTIME_DIR=run, WLR_BACKENDS="headless",
+               WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+    sway = desktop.start(as_user + ["sway", "-d", "-c", config], env=env)
+    log = desktop.path(os.path.basename((as_user or ["sway"])[0]) + ".log")
+
+    def found(prefix, suffix):
+        return next((os.path.join(run, n) for n in os.listdir(run)
+                     if n.startswith(prefix) and n.endswith(suffix) and not n.endswith(".lock")),
+                    None)
+
+    end = time.monotonic() + TIMEOUT
+    while not (found("wayland-", "") and found("sway-ipc.", ".sock")):
+        if sway.poll() is not None or time.monotonic() > end:
+            with open(log, errors="replace") as f:
+                errors = [line.strip() for line in f if "ERROR" in line]
+            skip("the headless compositor did not start: %s" % " / ".join(errors[-5:]))
+        time.sleep(0.05)
+    desktop.env["WAYLAND_DISPLAY"] = found("wayland-", "")
+    desktop.env["SWAYSOCK"] = found("sway-ipc.", ".sock")
+    desktop.env["XDG_SESSION_TYPE"] = "wayland"
+
+
+def start_x_server_for_orca(desktop):
+    """Orca 43 reads the keyboard map from an X server with xkbcomp as it
+    starts, and ends at once without one; on a Wayland desktop that server is
+    the compositor's Xwayland, on which no window of ours is. sway's
+    Xwayland chooses its display number by lock files alone, and took one
+    here that another test's X server held (its lock file out of sight): so
+    Orca gets an X server of its own (Xvfb chooses a free one), and only Orca
+    is told of it. Returns Orca's environment."""
+    start_x_server(desktop)
+    return dict(desktop.env, DISPLAY=desktop.env.pop("DISPLAY"))
+
+
+def compositor_windows(desktop):
+    """The compositor's windows: (title, whether it has the focus, the
+    protocol the window speaks)."""
+    tree = desktop.run(["swaymsg", "-t", "get_tree", "-r"])
+    if tree.returncode != 0:
+        fail("swaymsg: " + tree.stderr)
+    found = []
+
+    def walk(node):
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            if child.get("pid"):
+                found.append((child.get("name"), child.get("focused"), child.get("shell")))
+            walk(child)
+
+    walk(json.loads(tree.stdout))
+    return found
 
 
 class Listener:
@@ -299,6 +383,107 @@ class Player:
         return opened, moved, picked
 
 
+class Keyboard:
+    """A keyboard on the compositor's seat for the whole test (a client binds
+    the seat's keyboard when the seat gains one, and a key sent on a keyboard
+    that has just appeared may be lost): a client of the virtual-keyboard
+    protocol with the standard keyboard map, so that each key has the code
+    it has on a real keyboard. Orca knows its own commands (Where am I, Say
+    all) by the keys' codes in that map; wtype gives each key it types a code
+    of its own, from 9 up (KP_Enter comes as 9, Escape's code), and with it
+    Orca runs none of them."""
+
+    # Linux's codes of the keys the test presses.
+    CODES = {"Escape": 1, "Tab": 15, "Return": 28, "ctrl": 29, "shift": 42, "alt": 56,
+             "space": 57, "KP_Add": 78, "KP_Enter": 96, "Home": 102, "Up": 103,
+             "End": 107, "Down": 108}
+    MODIFIERS = {"shift": 1, "ctrl": 4, "alt": 8}
+    MAP = ('xkb_keymap { xkb_keycodes { include "evdev+aliases(qwerty)" }; '
+           'xkb_types { include "complete" }; xkb_compat { include "complete" }; '
+           'xkb_symbols { include "pc+us+inet(evdev)" }; };')
+
+    def __init__(self, desktop):
+        import virtual_pointer as wire  # the Wayland wire protocol, spoken by hand
+        os.environ.update(WAYLAND_DISPLAY=desktop.env["WAYLAND_DISPLAY"])
+        self.connection = wire.Connection()
+        registry = self.connection.new_id()
+        self.connection.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
+        offered = {}
+
+        def on_global(obj, opcode, payload):
+            if obj == registry and opcode == 0:
+                (name,) = struct.unpack_from("<I", payload)
+                offered[wire.string(payload, 4)[0]] = name
+
+        self.connection.roundtrip(on_global)
+
+        def bind(interface):
+            if interface not in offered:
+                fail("the compositor offers no " + interface)
+            obj = self.connection.new_id()
+            self.connection.send(registry, 0, struct.pack("<I", offered[interface])
+                                 + wire.pack_string(interface) + struct.pack("<II", 1, obj))
+            return obj
+
+        seat = bind("wl_seat")
+        manager = bind("zwp_virtual_keyboard_manager_v1")
+        self.keyboard = self.connection.new_id()
+        self.connection.send(manager, 0, struct.pack("<II", seat, self.keyboard))  # create
+        text = self.MAP.encode() + b"\0"
+        keymap = os.memfd_create("keymap")
+        os.write(keymap, text)
+        # keymap(format XKB_V1, fd, size): the file goes beside the message.
+        message = struct.pack("<II", self.keyboard, (16 << 16) | 0) + struct.pack("<II", 1, len(text))
+        self.connection.sock.sendmsg([message], [(socket.SOL_SOCKET, socket.SCM_RIGHTS,
+                                                  struct.pack("i", keymap))])
+        os.close(keymap)
+        self.connection.roundtrip()
+
+    def key(self, name, pressed):
+        if name not in self.CODES:
+            fail("no code for the key " + name)
+        now = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        self.connection.send(self.keyboard, 1, struct.pack("<III", now, self.CODES[name], pressed))
+
+    def press(self, *names):
+        """Each name a key, with its modifiers before it ("alt+Down"). The
+        compositor keeps no modifier state of a virtual keyboard: it is sent
+        with the keys (the map's Shift, Control and Mod1, which is Alt)."""
+        for name in names:
+            *modifiers, key = name.split("+")
+            held = 0
+            for modifier in modifiers:
+                self.key(modifier, True)
+                held |= self.MODIFIERS[modifier]
+                self.connection.send(self.keyboard, 2, struct.pack("<IIII", held, 0, 0, 0))
+            self.key(key, True)
+            self.key(key, False)
+            # Held a moment, as a hand holds them: Orca takes what a key
+            # did (Ctrl+Home: to the log's start) by the modifiers held
+            # when the game answers it.
+            self.connection.roundtrip()
+            if modifiers:
+                time.sleep(0.05)
+            for modifier in reversed(modifiers):
+                self.key(modifier, False)
+                held &= ~self.MODIFIERS[modifier]
+                self.connection.send(self.keyboard, 2, struct.pack("<IIII", held, 0, 0, 0))
+            self.connection.roundtrip()
+            time.sleep(0.06)
+
+
+class WaylandPlayer(Player):
+    """The same player on Wayland, the keys through the compositor's seat."""
+
+    def __init__(self, desktop, listener):
+        super().__init__(desktop, listener)
+        self.keyboard = Keyboard(desktop)
+
+    def keys(self, *names, what=None):
+        self.keyboard.press(*names)
+        return self.heard(what or " ".join(names))
+
+
 failures = []
 
 
@@ -377,25 +562,29 @@ def heard_at_all(said, text, what):
     return found
 
 
-def main(game, transcript_path=None, winning=False):
+def main(game, transcript_path=None, winning=False, wayland=False):
     desktop = Desktop()
     try:
-        start_x_server(desktop)
-        start_window_manager(desktop)
+        if wayland:
+            start_compositor(desktop)
+        else:
+            start_x_server(desktop)
+            start_window_manager(desktop)
         start_session_bus(desktop)
         enable_screen_reader(desktop)
         start_accessibility_bus(desktop)
         spoken = start_speech_server(desktop)
         listener = Listener(spoken)
-        orca = start_orca(desktop)
+        orca = start_orca(desktop, start_x_server_for_orca(desktop) if wayland else None)
         if not listener.wait_for(lambda said: said):
             if orca.poll() is not None:
                 skip("Orca ended at its start (code %s)" % orca.returncode)
             skip("Orca said nothing within %d s of its start" % TIMEOUT)
         listener.settle()
-        player = Player(desktop, listener)
+        player = (WaylandPlayer if wayland else Player)(desktop, listener)
         try:
-            (play_winning_game if winning else play)(desktop, player, game)
+            (play_on_wayland if wayland else play_winning_game if winning else play)(
+                desktop, player, game)
         finally:
             if transcript_path:
                 with open(transcript_path, "w", encoding="utf-8") as f:
@@ -588,6 +777,98 @@ def nothing_written(errors):
     check(not written, "the game wrote to its standard error:\n" + written)
 
 
+def heard_log_lines(player, log, count):
+    """Down, count times, from the log's start: each line heard is the next
+    piece of the log's text."""
+    log_words = words(log.text)
+    at = 0
+    for _ in range(count):
+        said = player.keys("Down")
+        line = [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
+        found = occurrences(log_words[at:], line)
+        if check(line and found, "Down: %r is not the log's next line" % " ".join(line)):
+            at += found[0] + len(line)
+
+
+def play_on_wayland(desktop, player, game):
+    """The game as a native Wayland client of the compositor: the window
+    appears, an answer of several lines, Where am I, the log read line by
+    line and with Say all, a Go, About read and closed with Escape, the focus
+    back in the game window."""
+    errors = open(desktop.path("game.stderr"), "w+b")
+    env = dict(desktop.env, QT_QPA_PLATFORM="wayland")
+    process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=errors, start_new_session=True, env=env)
+    desktop.processes.append(process)
+    log = Log(desktop)
+
+    # The splash, which sway gives the focus and Orca names, then the game
+    # window: the cue of a new game, the opening story, the focused selector.
+    player.listener.wait_for(
+        lambda said: occurrences([w for u, _ in said for w in words(u)], words("Новая игра")))
+    said = player.heard("the game appears")
+    heard_at_all(said, "Новая игра", "the new game's cue")
+    for paragraph in log.added().splitlines():
+        heard_once(said, paragraph, "the opening")
+    heard_at_all(said, "объект редактируемое поле со списком", "the object selector")
+    windows = compositor_windows(desktop)
+    check(("Vintobolt", True, "xdg_shell") in windows,
+          "the game window is not a focused Wayland window: %r" % windows)
+
+    # The Workshop's higher robot ordered about: a dialogue of six lines.
+    player.pick(3, "робот (выше)")
+    player.keys("Tab")
+    player.pick(4, "приказать")
+    player.keys("Tab", "Tab")
+    said = player.keys("space", what="Space (выполнить)")
+    answer = entry_text(log.added())
+    heard_once(said, answer, "Execute")
+    check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
+    # Orca's own commands, known by the keys' codes: Where am I, and the
+    # whole log read from its start with Say all; and the log line by line.
+    said = player.keys("KP_Enter", what="Where am I")
+    heard_at_all(said, "журнал игры", "Where am I after Execute")
+    player.keys("ctrl+Home")
+    heard_log_lines(player, log, 3)
+    player.keys("ctrl+Home")
+    said = player.keys("KP_Add", what="Say all")
+    heard_in_order(said, log.text, "Say all")
+    player.keys("ctrl+End")
+
+    # To the torture chamber: from the log round to the place selector.
+    player.keys("Tab", "Tab", "Tab", "Tab")
+    player.pick(4, "камера пыток")
+    player.keys("Tab", "Tab")
+    said = player.keys("space", what="Space (идти)")
+    heard_once(said, "камера пыток\n" + entry_text(log.added()), "Go")
+
+    # About, read as a dialog and closed with Escape: the focus back on «об
+    # игре» in the game window, for Orca and for the compositor.
+    player.keys("shift+Tab", "shift+Tab")
+    said = player.keys("space", what="Space (об игре)")
+    heard_at_all(said, "о программе диалог", "About")
+    heard = [w for u, _ in said for w in words(u)]
+    shown = collections.Counter(" ".join(words(t)) for t in log.about_labels() if words(t))
+    check(shown, "no labels in About")
+    for text, times in shown.items():
+        found = len(occurrences(heard, text.split()))
+        check(1 <= found <= times, "About: %r heard %d times, shown %d" % (text, found, times))
+    said = player.keys("Escape")
+    heard_at_all(said, "об игре", "the game window after About")
+    windows = compositor_windows(desktop)
+    check([(t, focused) for t, focused, _ in windows] == [("Vintobolt", True)],
+          "after About, the compositor's windows: %r" % windows)
+
+    errors.seek(0)
+    said = errors.read().decode(errors="replace").splitlines()
+    late = [line for line in said if line.startswith(("QSpiApplication::keyEventError",
+                                                      "QSpiApplication::notifyKeyboardListenerCallback"))]
+    if late:
+        print("NOT YET: %d keys answered late by the accessibility registry" % len(late))
+    other = [line for line in said if line not in late]
+    check(not other, "the game wrote to its standard error:\n" + "\n".join(other))
+
+
 # The winning game, as the core's walkthrough plays it: a place to go to, or
 # an object and an action.
 WINNING_GAME = [
@@ -679,5 +960,6 @@ def log_place(log):
 
 if __name__ == "__main__":
     arguments = sys.argv[1:]
-    winning = "--winning-game" in arguments
-    main(*[a for a in arguments if a != "--winning-game"], winning=winning)
+    options = {"--winning-game", "--wayland"}
+    main(*[a for a in arguments if a not in options],
+         winning="--winning-game" in arguments, wayland="--wayland" in arguments)
