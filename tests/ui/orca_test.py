@@ -859,14 +859,7 @@ def play_on_wayland(desktop, player, game):
     check([(t, focused) for t, focused, _ in windows] == [("Vintobolt", True)],
           "after About, the compositor's windows: %r" % windows)
 
-    errors.seek(0)
-    said = errors.read().decode(errors="replace").splitlines()
-    late = [line for line in said if line.startswith(("QSpiApplication::keyEventError",
-                                                      "QSpiApplication::notifyKeyboardListenerCallback"))]
-    if late:
-        print("NOT YET: %d keys answered late by the accessibility registry" % len(late))
-    other = [line for line in said if line not in late]
-    check(not other, "the game wrote to its standard error:\n" + "\n".join(other))
+    nothing_written(errors)
 
 
 # The winning game, as the core's walkthrough plays it: a place to go to, or
