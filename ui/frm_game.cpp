@@ -65,10 +65,10 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
 // text. With a reader, the Enter also reaches the closed list a second time,
 // when the reader hands the key back, and Qt picks again. Here the pick
 // replaces the text while the list still has the focus, then the list
-// closes; a late Enter at the closed list is dropped. The text is replaced
-// as typing replaces a selection, which tells of the caret last: a reader
-// takes the text field for the focus on the caret's move, and it must not
-// be one before the new text is in.
+// closes; a late Enter at the closed list is dropped. The text goes in as
+// typing over a selection does, which tells a reader of the caret's move
+// after the new text (Qt's setText tells of it first): Orca takes the text
+// field for the focus on that move, and then hears any text put in it.
 class SelectorBox : public QComboBox {
 public:
     explicit SelectorBox(QWidget* parent) : QComboBox(parent) { view()->installEventFilter(this); }
