@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAccessible>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -51,13 +52,27 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     return b;
 }
 
-// A selector whose opened list names its item at once. Qt tells a reader of
-// the item under the keyboard, then of the list taking the focus, and Orca
-// keeps the newer: the list, which it names by its size alone. So the item
-// is told of again once the list has the focus.
+// A selector whose opened list names its item at once, and whose pick is
+// heard once.
+//
+// Qt tells a reader of the item under the keyboard, then of the list taking
+// the focus, and Orca keeps the newer: the list, which it names by its size
+// alone. So the item is told of again once the list has the focus.
+//
+// Qt fills the text field with the pick after the list has closed and the
+// focus is back in the selector, where a reader takes the new text, just
+// after Enter, for a completion and says it again after the selector and its
+// text. With a reader, the Enter also reaches the closed list a second time,
+// when the reader hands the key back, and Qt picks again. Here the pick
+// replaces the text while the list still has the focus, then the list
+// closes; a late Enter at the closed list is dropped. The text goes in as
+// typing over a selection does, which tells a reader of the caret's move
+// after the new text (Qt's setText tells of it first): Orca takes the text
+// field for the focus on that move, and then hears any text put in it.
 class SelectorBox : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit SelectorBox(QWidget* parent) : QComboBox(parent) { view()->installEventFilter(this); }
+
     void showPopup() override
     {
         QComboBox::showPopup();
@@ -69,6 +84,38 @@ public:
             focus.setChild(list->currentIndex().row());
             QAccessible::updateAccessibility(&focus);
         });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == view() && isEnter(event)) {
+            event->accept();
+            const QModelIndex item = view()->currentIndex();
+            if (view()->isVisible() && item.isValid() && (item.flags() & Qt::ItemIsEnabled)) pick(item.row());
+            return true;
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+
+private:
+    // Qt picks on the key's shortcut override, and again on the key itself
+    // when a reader hands it back.
+    static bool isEnter(const QEvent* event)
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+
+    void pick(int row)
+    {
+        lineEdit()->selectAll();
+        lineEdit()->insert(itemText(row));
+        setCurrentIndex(row);
+        hidePopup();
+        emit activated(row);
+        emit textActivated(itemText(row));
     }
 };
 

@@ -11,13 +11,30 @@ namespace vintobolt::ui {
 SelectorField::SelectorField(QWidget* parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, &SelectorField::showInk);
+    connect(this, &QLineEdit::selectionChanged, this, [this] { focusSelection = false; });
 }
 
 void SelectorField::placeholderShown()
 {
     placeholder = text();
     showInk();
-    if (hasFocus()) selectAll();
+    if (!hasFocus()) return;
+    selectAll();
+    noteFocusSelection();
+}
+
+void SelectorField::noteFocusSelection() { focusSelection = hasSelectedText() && selectedText() == text(); }
+
+// From the caret's place, which Qt keeps where the text is scrolled to.
+QRect SelectorField::characterRect(int offset) const
+{
+    const QString shown = text();
+    if (offset < 0 || offset >= shown.size()) return {};
+    const QFontMetrics metrics = fontMetrics();
+    const QRect caret = cursorRect();
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
+                  - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    return QRect(x, caret.top(), metrics.horizontalAdvance(shown.at(offset)), metrics.height());
 }
 
 // Only the colour of the text changes; the text itself is what the game and
@@ -51,6 +68,7 @@ void SelectorField::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     focusingPress.focusGained(event);
     if (showsPlaceholder()) selectAll();
+    noteFocusSelection();
 }
 
 // The press that brought the focus would put the caret where it landed, and

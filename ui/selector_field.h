@@ -21,6 +21,13 @@ public:
     // The game has just set the field's text to its placeholder.
     void placeholderShown();
     bool showsPlaceholder() const { return text() == placeholder; }
+    // Whether the whole text is selected as it was when the field got the
+    // focus (by the game for its placeholder, by Qt for Tab), unchanged
+    // since: a selection the player did not make.
+    bool selectedOnFocus() const { return focusSelection && hasSelectedText(); }
+    // Where the character at the offset is drawn, in the field's own
+    // coordinates (for a screen reader); empty past the end.
+    QRect characterRect(int offset) const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -31,10 +38,12 @@ protected:
 
 private:
     void showInk();
+    void noteFocusSelection();
 
     QString placeholder;
     FocusingPress focusingPress;
     bool keepingSelection = false;  // from that press to its release
+    bool focusSelection = false;    // the selection is the one the focus brought
 };
 
 }  // namespace vintobolt::ui

@@ -8,6 +8,7 @@
 #include <climits>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include "accessible.h"
 #include "announcer.h"
@@ -72,6 +73,8 @@ private slots:
     void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
     void lateKeyAnswersStayQuiet();
+    void selectionTheFocusBringsIsNotTold_data();
+    void selectionTheFocusBringsIsNotTold();
 };
 
 // What a reader calls each control, and whether it has more to say.
@@ -439,6 +442,53 @@ void AccessibilityTest::lateKeyAnswersStayQuiet()
     QCOMPARE(passed, QStringList({"QTextCursor::setPosition: Position '7' out of range",
                                   "the game: QSpiApplication::keyEventError",
                                   "QSpiApplication::keyEventError"}));
+}
+
+// A selector's text field shows the whole text selected when the focus comes
+// (the placeholder, so that typing replaces it; what Tab brings Qt to
+// select): a reader is not told of that selection, which it would announce
+// on every visit and again as it ends; a selection the player makes is told.
+void AccessibilityTest::selectionTheFocusBringsIsNotTold_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("keys");  // what the player does after the window opens
+    QTest::addColumn<bool>("told");
+    QTest::newRow("placeholder at the start") << "cmbSub" << "" << false;
+    QTest::newRow("placeholder reached by Tab") << "cmbGo" << "tab" << false;
+    QTest::newRow("typed text reached by Tab") << "cmbSub" << "type tab back" << false;
+    QTest::newRow("placeholder, then Ctrl+A") << "cmbSub" << "ctrl+a" << true;
+    QTest::newRow("placeholder, then Shift+Left") << "cmbSub" << "end shift+left" << true;
+}
+
+void AccessibilityTest::selectionTheFocusBringsIsNotTold()
+{
+    QFETCH(QString, selector);
+    QFETCH(QString, keys);
+    QFETCH(bool, told);
+    auto press = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    };
+    for (const QString& step : keys.split(' ', Qt::SkipEmptyParts)) {
+        if (step == "tab") press(Qt::Key_Tab);
+        if (step == "type") typeInto(box(game, "cmbSub"), "рука");
+        if (step == "back") press(Qt::Key_Backtab, Qt::ShiftModifier);
+        if (step == "ctrl+a") press(Qt::Key_A, Qt::ControlModifier);
+        if (step == "end") press(Qt::Key_End);
+        if (step == "shift+left") press(Qt::Key_Left, Qt::ShiftModifier);
+    }
+    QLineEdit* field = box(game, qPrintable(selector))->lineEdit();
+    QVERIFY(field->hasFocus());
+    QVERIFY(field->hasSelectedText());  // what a sighted player sees
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->selectionCount(), told ? 1 : 0);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    if (told) {
+        QCOMPARE(start, field->selectionStart());
+        QCOMPARE(end, field->selectionEnd());
+    }
+    QCOMPARE(text->text(0, text->characterCount()), field->text());
 }
 
 QTEST_MAIN(AccessibilityTest)

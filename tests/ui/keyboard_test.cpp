@@ -11,6 +11,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
+#include <QtTest/QSignalSpy>
 
 #include "frm_game.h"
 #include "player.h"
@@ -45,6 +46,23 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(focused(), k, modifiers);
 }
 
+// Keeps the selector's text as it is when the focus comes into it.
+class TextAtFocusIn : public QObject {
+public:
+    TextAtFocusIn(QComboBox* box, QString* text) : box(box), text(text) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == box && event->type() == QEvent::FocusIn) *text = box->currentText();
+        return false;
+    }
+
+private:
+    QComboBox* box;
+    QString* text;
+};
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -72,6 +90,7 @@ private slots:
     void cleanup() { closeAll(program); }
 
     void playWithKeysOnly();
+    void enterPicksOnceBeforeTheFocusReturns();
     void titleStripShowsFocus();
     void zoomKeys_data();
     void zoomKeys();
@@ -133,6 +152,37 @@ void KeyboardTest::playWithKeysOnly()
              qPrintable(reply));
     QCOMPARE(focusName(), QString("txtGame"));
     QVERIFY(program->game() && !program->about());
+}
+
+// Enter in an opened list picks its item once: the text is in the selector
+// before the focus comes back to it (a screen reader otherwise takes the new
+// text for a completion and says it again), and an Enter that reaches the
+// closed list late, as a screen reader hands keys back, picks nothing more.
+void KeyboardTest::enterPicksOnceBeforeTheFocusReturns()
+{
+    QComboBox* objects = box(game, "cmbSub");
+    QVERIFY(tabTo("cmbSub"));
+    QString atFocusReturn;
+    TextAtFocusIn watch(objects, &atFocusReturn);
+    QSignalSpy picks(objects, &QComboBox::activated);
+    key(Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = objects->view();
+    QTRY_VERIFY(list->isVisible());
+    key(Qt::Key_Down);
+    const QString item = list->currentIndex().data().toString();
+    QVERIFY(!item.isEmpty() && item != objects->currentText());
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(focusName(), QString("cmbSub"));
+    QCOMPARE(atFocusReturn, item);
+    QCOMPARE(objects->currentText(), item);
+    QCOMPARE(objects->currentIndex(), list->currentIndex().row());
+    QCOMPARE(picks.count(), 1);
+
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(objects->currentText(), item);
+    QCOMPARE(focusName(), QString("cmbSub"));
 }
 
 // The Tab order ends on the title strip, which then shows a focus frame, and

@@ -562,6 +562,35 @@ def heard_at_all(said, text, what):
     return found
 
 
+def spoken_words(said):
+    """The words heard, the names Orca gives punctuation left out."""
+    return [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
+
+
+def pick_heard_once(player, down, item, selector):
+    """Picks the item from the focused selector's list: after Enter the
+    selector is named and its new text heard once."""
+    opened, moved, picked = player.pick(down, item)
+    heard_at_all(picked, selector + " редактируемое поле со списком", "Enter (%s)" % item)
+    found = len(occurrences(spoken_words(picked), words(item)))
+    check(found == 1, "Enter (%s): the pick heard %d times, not once" % (item, found))
+    return opened, moved, picked
+
+
+# What Orca says when a text field's selection changes.
+SELECTION_SPOKEN = re.compile(r"^\s*(выделен|текст не выделен)\W*$", re.IGNORECASE)
+
+
+def no_selection_spoken(transcript):
+    """The placeholder is selected whenever a selector gets the focus, for a
+    sighted player's typing to replace it: a blind player is not told so on
+    each Tab into a selector, nor of its end when the list opens or Tab
+    leaves."""
+    for what, said in transcript:
+        spoken = [t for t, _ in said if SELECTION_SPOKEN.match(t)]
+        check(not spoken, "%s: the selection spoken: %r" % (what, spoken))
+
+
 def main(game, transcript_path=None, winning=False, wayland=False):
     desktop = Desktop()
     try:
@@ -689,11 +718,10 @@ def play(desktop, player, game):
     heard_at_all(said, "объект редактируемое поле со списком", "the object selector")
 
     # The Workshop's higher robot ordered about: a dialogue of six lines.
-    opened, _, picked = player.pick(3, "робот (выше)")
+    opened, _, _ = pick_heard_once(player, 3, "робот (выше)", "объект")
     note(opened, "комната", "the opened list's first item is not named")
     player.keys("Tab")
-    _, _, picked = player.pick(4, "приказать")
-    note(picked, "приказать", "a pick is heard twice", twice=True)
+    pick_heard_once(player, 4, "приказать", "действие")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (выполнить)")
     answer = entry_text(log.added())
@@ -721,7 +749,7 @@ def play(desktop, player, game):
 
     # To the torture chamber: from the log round to the place selector.
     player.keys("Tab", "Tab", "Tab", "Tab")
-    player.pick(4, "камера пыток")
+    pick_heard_once(player, 4, "камера пыток", "место")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (идти)")
     heard_once(said, "камера пыток\n" + entry_text(log.added()), "Go")
@@ -752,14 +780,14 @@ def play(desktop, player, game):
     # A loss: the red lever of the torture chamber, after the first Go of the
     # new game.
     player.keys("Tab", "Tab")
-    player.pick(4, "камера пыток")
+    pick_heard_once(player, 4, "камера пыток", "место")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (идти)")
     heard_once(said, "камера пыток\n" + entry_text(log.added()), "the first Go of a new game")
     player.keys("Tab", "Tab")
-    player.pick(1, "красный рычаг")
+    pick_heard_once(player, 1, "красный рычаг", "объект")
     player.keys("Tab")
-    player.pick(2, "нажать")
+    pick_heard_once(player, 2, "нажать", "действие")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (выполнить)")
     added = log.added()
@@ -767,6 +795,7 @@ def play(desktop, player, game):
     for block in blocks(added):
         heard_once(said, block, "the loss")
 
+    no_selection_spoken(player.transcript)
     nothing_written(errors)
 
 
