@@ -106,8 +106,7 @@ public:
     {
         if (boundary != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
-        lineAt(clamped(offset), start, end);
-        return text(*start, *end);
+        return rowText(rowAt(clamped(offset)), start, end);
     }
 
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
@@ -115,13 +114,12 @@ public:
     {
         if (boundary != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end);
-        lineAt(clamped(offset), start, end);
-        if (*start == 0) {
-            *end = 0;
+        const Row row = rowAt(clamped(offset));
+        if (row.start == 0) {
+            *start = *end = 0;
             return {};
         }
-        lineAt(*start - 1, start, end);
-        return text(*start, *end);
+        return rowText(rowAt(row.start - 1), start, end);
     }
 
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
@@ -129,22 +127,26 @@ public:
     {
         if (boundary != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end);
-        lineAt(clamped(offset), start, end);
-        if (*end >= characterCount()) {
+        const Row row = rowAt(clamped(offset));
+        if (row.next > characterCount()) {
             *start = *end = characterCount();
             return {};
         }
-        lineAt(*end, start, end);
-        return text(*start, *end);
+        return rowText(rowAt(row.next), start, end);
     }
 
     // Where the character stands on the screen, from the caret's place
-    // before it.
+    // before it. Text scrolled above the view (a row less than half in it) is
+    // nowhere: Orca reviews every line placed within the window, and the
+    // window goes on above the log. Text below the view keeps its place below
+    // it, where Orca, seeking the first line in view by halving the text,
+    // expects it.
     QRect characterRect(int offset) const override
     {
         QTextCursor cursor(document());
         cursor.setPosition(clamped(offset));
         QRect r = log()->cursorRect(cursor);
+        if (r.center().y() < 0) return {};
         const QString c = text(offset, offset + 1);
         r.setWidth(c.isEmpty() || c == "\n" ? 1 : log()->fontMetrics().horizontalAdvance(c));
         return QRect(log()->viewport()->mapToGlobal(r.topLeft()), r.size());
@@ -178,21 +180,39 @@ private:
     QTextDocument* document() const { return log()->document(); }
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 
-    // The wrapped line that holds the offset, without the paragraph's end,
-    // which (like the end of the text) goes with the paragraph's last line.
-    void lineAt(int offset, int* start, int* end) const
+    // A row of the text as wrapped on the screen: where it starts, where its
+    // text ends and where the next row starts. The break after the text (the
+    // paragraph's end, or the spaces where the row wraps) goes with the row
+    // but is not part of its text: Qt places a range of text by its
+    // characters and the one after it, which so stays on the row (else a
+    // reader's review takes the row for two, or places a row scrolled out of
+    // view at the next one).
+    struct Row {
+        int start, end, next;
+    };
+
+    Row rowAt(int offset) const
     {
         const QTextBlock block = document()->findBlock(offset);
+        const int blockEnd = block.position() + block.length() - 1;
         const QTextLayout* layout = block.layout();
         const int inBlock = std::min(offset - block.position(), block.length() - 1);
         const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
-        if (!line.isValid()) {
-            *start = block.position();
-            *end = block.position() + block.length() - 1;
-            return;
-        }
-        *start = block.position() + line.textStart();
-        *end = *start + line.textLength();
+        if (!line.isValid()) return {block.position(), blockEnd, blockEnd + 1};
+        const int start = block.position() + line.textStart();
+        const int next = start + line.textLength();
+        if (next >= blockEnd) return {start, blockEnd, blockEnd + 1};
+        const QString shown = block.text();
+        int end = next;
+        while (end > start && shown.at(end - 1 - block.position()).isSpace()) --end;
+        return {start, end, next};
+    }
+
+    QString rowText(const Row& row, int* start, int* end) const
+    {
+        *start = row.start;
+        *end = row.end;
+        return text(row.start, row.end);
     }
 };
 

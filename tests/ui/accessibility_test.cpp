@@ -70,6 +70,8 @@ private slots:
     void answersAreAnnounced();
     void readerCaretStaysInTheText();
     void linesStandInOrderOnTheScreen();
+    void rowsStandWhereTheyAreShown_data();
+    void rowsStandWhereTheyAreShown();
     void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
     void lateKeyAnswersStayQuiet();
@@ -390,6 +392,56 @@ void AccessibilityTest::linesStandInOrderOnTheScreen()
         offset = lineEnd + 1;
     }
     QVERIFY(lines > 5);
+}
+
+// Where a reader's review of the window finds the log's rows. Qt places a
+// range of text by its characters and the one after it. A row in view stands
+// on a row of the screen of its own, each below the one before; a row
+// scrolled above the view is nowhere (the window goes on above the log, and
+// Orca reviews all it places within the window); the rows below the view
+// stand below it.
+void AccessibilityTest::rowsStandWhereTheyAreShown_data()
+{
+    QTest::addColumn<bool>("atEnd");
+    QTest::newRow("the start in view") << false;
+    QTest::newRow("the end in view") << true;
+}
+
+void AccessibilityTest::rowsStandWhereTheyAreShown()
+{
+    QFETCH(bool, atEnd);
+    setPlaceAndGo("баня");
+    setPlaceAndGo("кухня");
+    QPlainTextEdit* txt = logBox(game);
+    QTextCursor cursor = txt->textCursor();
+    cursor.movePosition(atEnd ? QTextCursor::End : QTextCursor::Start);
+    txt->setTextCursor(cursor);
+    QAccessibleTextInterface* text = logText();
+    const QRect view(txt->viewport()->mapToGlobal(QPoint(0, 0)), txt->viewport()->size());
+    int start = 0, end = 0, firstTop = INT_MIN, lastBottom = INT_MIN, hidden = 0, shown = 0;
+    QString row = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    while (start < text->characterCount()) {
+        const QRect first = text->characterRect(start);
+        QRect placed = first;
+        for (int i = start + 1; i <= end; ++i) placed |= text->characterRect(i);
+        if (placed.isNull()) {
+            QVERIFY2(shown == 0, qPrintable("nowhere below the top of the view: " + row));
+            ++hidden;
+        } else {
+            if (placed.top() > view.bottom()) break;  // the rest is below the view
+            QVERIFY2(placed.height() == first.height(), qPrintable("not one row high: " + row));
+            QVERIFY2(placed.top() > lastBottom, qPrintable("not below the row before: " + row));
+            QVERIFY2(view.contains(placed.center()), qPrintable("not in view: " + row));
+            if (shown++ == 0) firstTop = placed.top();
+            lastBottom = placed.bottom();
+        }
+        const int before = start;
+        row = text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+        QVERIFY2(start > before, qPrintable("no row after: " + row));
+    }
+    // The rows shown fill the view.
+    QVERIFY(shown > 0 && lastBottom - firstTop > view.height() * 3 / 4);
+    QCOMPARE(hidden > 0, atEnd);
 }
 
 // About is a dialog whose card a reader reads once: from its description,

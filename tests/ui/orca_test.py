@@ -5,7 +5,8 @@ Starts its own X server, window manager, session bus and accessibility bus,
 a speech server whose only voice writes down what it is given to say, and
 Debian's Orca with its default settings; then plays with real keys (xdotool)
 and checks what Orca spoke: the opening story when the game appears, a
-several-line answer after Execute, the place and its arrival after Go, About
+several-line answer after Execute, the log's rows in flat review as the
+screen shows them, the place and its arrival after Go, About
 read as a dialog and closed with Escape, the cue of a new game, and a loss.
 Each answer must be spoken whole and once, with no key pressed to read it.
 
@@ -746,6 +747,7 @@ def play(desktop, player, game):
     said = player.keys("KP_Add", what="Say all")
     heard_in_order(said, log.text, "Say all")
     player.keys("ctrl+End")
+    review_log(player, log)
 
     # To the torture chamber: from the log round to the place selector.
     player.keys("Tab", "Tab", "Tab", "Tab")
@@ -889,6 +891,96 @@ def play_on_wayland(desktop, player, game):
           "after About, the compositor's windows: %r" % windows)
 
     nothing_written(errors)
+
+
+def log_rows(log):
+    """The log's rows as wrapped on the screen, top to bottom, each with
+    whether it is in the log's view (the middle of its first character within
+    the log's bounds)."""
+    pyatspi = log.pyatspi
+    found = log.find()
+    box = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    text = found.queryText()
+    rows, offset = [], 0
+    while offset < text.characterCount:
+        row, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        x, y, width, height = text.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)
+        if not rows or rows[-1][0] != start:
+            rows.append((start, row, box.y <= y + height / 2 < box.y + box.height
+                         and box.x <= x < box.x + box.width))
+        offset = max(end, offset + 1)
+    return [(row, shown) for _, row, shown in rows]
+
+
+def spoken_words(text):
+    """The words of a text as Orca reads it from the log, the names it gives
+    the punctuation aside."""
+    return words(PUNCTUATION_NAMES.sub(" ", text.lower()))
+
+
+def reviewed_row(said, rows):
+    """The row of the log that a line of Orca's flat review ends with (the
+    window's controls left of the log come first on the line), the longest
+    such, or None."""
+    heard = [w for u, _ in said for w in spoken_words(u)]
+    ends = [(len(spoken_words(row)), i) for i, (row, _) in enumerate(rows)
+            if spoken_words(row) and heard[-len(spoken_words(row)):] == spoken_words(row)]
+    return max(ends)[1] if ends else None
+
+
+def review_log(player, log):
+    """Orca's flat review of the window from the log, the caret at its end:
+    the lines up the screen from the caret's row and down again, then from
+    the top of the window down to the log. Each line that ends with a row of
+    the log is the next row as the log shows it, one row a line, none
+    scrolled out of view; then a word of the row. Flat review is left with
+    its own key, the focus still in the log."""
+    rows = log_rows(log)
+    shown = [i for i, (row, visible) in enumerate(rows) if visible]
+    check(len(shown) > 10 and shown == list(range(shown[0], shown[-1] + 1)),
+          "the rows in the log's view: %r" % shown)
+
+    def reviewed(key, what):
+        """The row the key reviews: None for a line of other controls."""
+        said = player.keys(key, what="%s (%s)" % (key, what))
+        at = reviewed_row(said, rows)
+        if at is not None:
+            check(rows[at][1], "%s: a row out of view: %r" % (key, rows[at][0]))
+        return at
+
+    check(reviewed("KP_Up", "flat review: the current line") == shown[-1],
+          "flat review does not start at the caret's row, the log's last")
+    # Up the screen: the rows in order, lines of other controls between.
+    at = shown[-1]
+    for _ in range(6):
+        row = reviewed("KP_Home", "the line above")
+        if row is not None:
+            check(row == at - 1, "the line above row %d is row %s" % (at, row))
+            at = row
+    check(at < shown[-1] - 2, "flat review did not go up the log")
+    # And down again.
+    for _ in range(3):
+        row = reviewed("KP_Prior", "the line below")
+        if row is not None:
+            check(row == at + 1, "the line below row %d is row %s" % (at, row))
+            at = row
+    # From the top of the window down: the first row of the log in view.
+    player.keys("Insert+KP_Home", what="Insert+KP_Home (the top of the window)")
+    first = None
+    for _ in range(8):
+        first = reviewed("KP_Prior", "the line below")
+        if first is not None:
+            break
+    check(first == shown[0], "the log's first row reviewed is row %s, in view %d" % (first, shown[0]))
+    check(reviewed("KP_Prior", "the line below") == shown[1], "the row after the first in view")
+    player.keys("KP_Begin", what="KP_Begin (the current word)")
+    said = player.keys("KP_Right", what="KP_Right (the next word)")
+    second = spoken_words(rows[shown[1]][0].split()[1])
+    check([w for u, _ in said for w in spoken_words(u)] == second,
+          "KP_Right: not the row's second word %r" % second)
+    player.keys("KP_Subtract", what="KP_Subtract (flat review left)")
+    said = player.keys("KP_Enter", what="Where am I")
+    heard_at_all(said, "журнал игры", "Where am I after flat review")
 
 
 # The winning game, as the core's walkthrough plays it: a place to go to, or
