@@ -5,10 +5,12 @@ Starts its own X server, window manager, session bus and accessibility bus,
 a speech server whose only voice writes down what it is given to say, and
 Debian's Orca with its default settings; then plays with real keys (xdotool)
 and checks what Orca spoke: the opening story when the game appears, a
-several-line answer after Execute, the log's rows in flat review as the
-screen shows them, the place and its arrival after Go, About
-read as a dialog and closed with Escape, the cue of a new game, and a loss.
-Each answer must be spoken whole and once, with no key pressed to read it.
+several-line answer after Execute, each pick from a list heard once and no
+selection spoken, the log read with Where am I, the arrows and Say all, the
+log's rows in flat review as the screen shows them, the place and its arrival
+after Go, About read as a dialog and closed with Escape, the cue of a new
+game, and a loss. Each answer must be spoken whole and once, with no key
+pressed to read it, and the game's standard error must stay empty.
 
 Skips (exit 77) only where Orca cannot be started at all, or will not
 because it already runs for this user (it runs once per user).
@@ -21,7 +23,8 @@ With --wayland the game is a native Wayland client of a headless sway
 instead, the keys go through a virtual keyboard of the compositor's seat,
 and the scenario is shorter: the window appears, Execute, Where am I, the
 log read line by line and with Say all, Go, About read and closed with
-Escape, the focus back in the game window. It skips also where the compositor cannot start.
+Escape, the focus back in the game window. It skips also where the
+compositor cannot start.
 
 Usage: orca_test.py [--winning-game | --wayland] path/to/vintobolt [transcript file]
 """
@@ -536,9 +539,20 @@ PUNCTUATION_NAMES = re.compile(r"левая кавычка ёлочка|прав
                                r"|правая квадратная|кавычка")
 
 
+def spoken_words(text):
+    """The words of a text as Orca reads it from the log, the names it gives
+    the punctuation aside."""
+    return words(PUNCTUATION_NAMES.sub(" ", text.lower()))
+
+
+def heard_words(said):
+    """The words of what was said, the names of punctuation aside."""
+    return [w for u, _ in said for w in spoken_words(u)]
+
+
 def heard_in_order(said, text, what):
     """Every line of the text heard, in order, punctuation names aside."""
-    heard = [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
+    heard = heard_words(said)
     at = 0
     for line in text.splitlines():
         expected = words(line)
@@ -563,17 +577,12 @@ def heard_at_all(said, text, what):
     return found
 
 
-def spoken_words(said):
-    """The words heard, the names Orca gives punctuation left out."""
-    return [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
-
-
 def pick_heard_once(player, down, item, selector):
     """Picks the item from the focused selector's list: after Enter the
     selector is named and its new text heard once."""
     opened, moved, picked = player.pick(down, item)
     heard_at_all(picked, selector + " редактируемое поле со списком", "Enter (%s)" % item)
-    found = len(occurrences(spoken_words(picked), words(item)))
+    found = len(occurrences(heard_words(picked), words(item)))
     check(found == 1, "Enter (%s): the pick heard %d times, not once" % (item, found))
     return opened, moved, picked
 
@@ -701,24 +710,32 @@ def blocks(added):
     return ["\n".join(b) for b in result if b]
 
 
-def play(desktop, player, game):
+def start_game(desktop, game, platform):
+    """The game on the platform ("xcb" or "wayland"), its standard error
+    kept; and its log, read over the accessibility bus."""
     errors = open(desktop.path("game.stderr"), "w+b")
-    env = dict(desktop.env, QT_QPA_PLATFORM="xcb")
+    env = dict(desktop.env, QT_QPA_PLATFORM=platform)
     process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=errors, start_new_session=True, env=env)
     desktop.processes.append(process)
-    log = Log(desktop)
+    return errors, Log(desktop)
 
-    # The window appears: the cue of a new game, the opening story, the
-    # focused selector by its own name.
-    player.listener.wait_for(lambda said: said)
-    said = player.heard("the game appears")
+
+def game_appears(player, log, what="the game appears"):
+    """The cue of a new game and the opening story, then the focused
+    selector by its own name. (On Wayland the splash has the focus first,
+    and Orca names it.)"""
+    player.listener.wait_for(lambda said: occurrences(heard_words(said), words("Новая игра")))
+    said = player.heard(what)
     heard_at_all(said, "Новая игра", "the new game's cue")
     for paragraph in log.added().splitlines():
         heard_once(said, paragraph, "the opening")
     heard_at_all(said, "объект редактируемое поле со списком", "the object selector")
 
-    # The Workshop's higher robot ordered about: a dialogue of six lines.
+
+def robot_ordered_about(player, log):
+    """The Workshop's higher robot ordered about, picked from the lists: a
+    dialogue of six lines."""
     opened, _, _ = pick_heard_once(player, 3, "робот (выше)", "объект")
     note(opened, "комната", "the opened list's first item is not named")
     player.keys("Tab")
@@ -728,40 +745,47 @@ def play(desktop, player, game):
     answer = entry_text(log.added())
     heard_once(said, answer, "Execute")
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
+
+
+def log_read(player, log):
+    """Orca's own commands on the log, known by the keys' codes: Where am
+    I; the log line by line with the arrows, each line heard the next piece
+    of the log's text; the whole log from its start with Say all, its lines
+    in order. The caret is left at the end."""
     said = player.keys("KP_Enter", what="Where am I")
     heard_at_all(said, "журнал игры", "Where am I after Execute")
-    # The log read line by line with the arrows: each line heard is the next
-    # piece of the log's text.
     player.keys("ctrl+Home")
-    log_words = [w for w in words(log.text)]
+    log_words = words(log.text)
     at = 0
     for _ in range(3):
-        said = player.keys("Down")
-        line = [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
+        line = heard_words(player.keys("Down"))
         found = occurrences(log_words[at:], line)
         if check(line and found, "Down: %r is not the log's next line" % " ".join(line)):
             at += found[0] + len(line)
-
-    # The whole log read from its start with Say all, its lines in order.
     player.keys("ctrl+Home")
     said = player.keys("KP_Add", what="Say all")
     heard_in_order(said, log.text, "Say all")
     player.keys("ctrl+End")
-    review_log(player, log)
 
-    # To the torture chamber: from the log round to the place selector.
-    player.keys("Tab", "Tab", "Tab", "Tab")
+
+def gone_to_torture_chamber(player, log, tabs, what="Go"):
+    """Tab round to the place selector, the torture chamber picked, Go: the
+    place's name and its arrival heard once."""
+    player.keys(*["Tab"] * tabs)
     pick_heard_once(player, 4, "камера пыток", "место")
     player.keys("Tab", "Tab")
     said = player.keys("space", what="Space (идти)")
-    heard_once(said, "камера пыток\n" + entry_text(log.added()), "Go")
+    heard_once(said, "камера пыток\n" + entry_text(log.added()), what)
 
-    # About, read and closed with Escape.
+
+def about_read_and_closed(player, log):
+    """About, from Go two keys back: read as a dialog, its card once (each
+    caption and value heard, and no more often than the window shows it: the
+    picture's caption repeats «автор»), closed with Escape, the focus back on
+    «об игре»."""
     player.keys("shift+Tab", "shift+Tab")
     said = player.keys("space", what="Space (об игре)")
-    heard_at_all(said, "о программе", "About")
-    # Its card read once: each caption and value heard, and no more often
-    # than the window shows it (the picture's caption repeats «автор»).
+    heard_at_all(said, "о программе диалог", "About")
     heard = [w for u, _ in said for w in words(u)]
     shown = collections.Counter(" ".join(words(t)) for t in log.about_labels() if words(t))
     check(shown, "no labels in About")
@@ -771,21 +795,25 @@ def play(desktop, player, game):
     said = player.keys("Escape")
     heard_at_all(said, "об игре", "the game window after About")
 
+
+def play(desktop, player, game):
+    errors, log = start_game(desktop, game, "xcb")
+    game_appears(player, log)
+    robot_ordered_about(player, log)
+    log_read(player, log)
+    review_log(player, log)
+    # From the log round to the place selector.
+    gone_to_torture_chamber(player, log, tabs=4)
+    about_read_and_closed(player, log)
+
     # New game.
     player.keys("shift+Tab")
     player.keys("space", what="Space (заново)")
-    player.listener.wait_for(lambda said: said)
-    said = player.heard("the new game appears")
-    heard_at_all(said, "Новая игра", "the new game's cue")
-    log.added()
+    game_appears(player, log, "the new game appears")
 
     # A loss: the red lever of the torture chamber, after the first Go of the
     # new game.
-    player.keys("Tab", "Tab")
-    pick_heard_once(player, 4, "камера пыток", "место")
-    player.keys("Tab", "Tab")
-    said = player.keys("space", what="Space (идти)")
-    heard_once(said, "камера пыток\n" + entry_text(log.added()), "the first Go of a new game")
+    gone_to_torture_chamber(player, log, tabs=2, what="the first Go of a new game")
     player.keys("Tab", "Tab")
     pick_heard_once(player, 1, "красный рычаг", "объект")
     player.keys("Tab")
@@ -808,88 +836,24 @@ def nothing_written(errors):
     check(not written, "the game wrote to its standard error:\n" + written)
 
 
-def heard_log_lines(player, log, count):
-    """Down, count times, from the log's start: each line heard is the next
-    piece of the log's text."""
-    log_words = words(log.text)
-    at = 0
-    for _ in range(count):
-        said = player.keys("Down")
-        line = [w for u, _ in said for w in words(PUNCTUATION_NAMES.sub(" ", u.lower()))]
-        found = occurrences(log_words[at:], line)
-        if check(line and found, "Down: %r is not the log's next line" % " ".join(line)):
-            at += found[0] + len(line)
-
-
 def play_on_wayland(desktop, player, game):
     """The game as a native Wayland client of the compositor: the window
     appears, an answer of several lines, Where am I, the log read line by
     line and with Say all, a Go, About read and closed with Escape, the focus
-    back in the game window."""
-    errors = open(desktop.path("game.stderr"), "w+b")
-    env = dict(desktop.env, QT_QPA_PLATFORM="wayland")
-    process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=errors, start_new_session=True, env=env)
-    desktop.processes.append(process)
-    log = Log(desktop)
-
-    # The splash, which sway gives the focus and Orca names, then the game
-    # window: the cue of a new game, the opening story, the focused selector.
-    player.listener.wait_for(
-        lambda said: occurrences([w for u, _ in said for w in words(u)], words("Новая игра")))
-    said = player.heard("the game appears")
-    heard_at_all(said, "Новая игра", "the new game's cue")
-    for paragraph in log.added().splitlines():
-        heard_once(said, paragraph, "the opening")
-    heard_at_all(said, "объект редактируемое поле со списком", "the object selector")
+    back in the game window, for Orca and for the compositor."""
+    errors, log = start_game(desktop, game, "wayland")
+    game_appears(player, log)
     windows = compositor_windows(desktop)
     check(("Vintobolt", True, "xdg_shell") in windows,
           "the game window is not a focused Wayland window: %r" % windows)
-
-    # The Workshop's higher robot ordered about: a dialogue of six lines.
-    player.pick(3, "робот (выше)")
-    player.keys("Tab")
-    player.pick(4, "приказать")
-    player.keys("Tab", "Tab")
-    said = player.keys("space", what="Space (выполнить)")
-    answer = entry_text(log.added())
-    heard_once(said, answer, "Execute")
-    check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
-    # Orca's own commands, known by the keys' codes: Where am I, and the
-    # whole log read from its start with Say all; and the log line by line.
-    said = player.keys("KP_Enter", what="Where am I")
-    heard_at_all(said, "журнал игры", "Where am I after Execute")
-    player.keys("ctrl+Home")
-    heard_log_lines(player, log, 3)
-    player.keys("ctrl+Home")
-    said = player.keys("KP_Add", what="Say all")
-    heard_in_order(said, log.text, "Say all")
-    player.keys("ctrl+End")
-
-    # To the torture chamber: from the log round to the place selector.
-    player.keys("Tab", "Tab", "Tab", "Tab")
-    player.pick(4, "камера пыток")
-    player.keys("Tab", "Tab")
-    said = player.keys("space", what="Space (идти)")
-    heard_once(said, "камера пыток\n" + entry_text(log.added()), "Go")
-
-    # About, read as a dialog and closed with Escape: the focus back on «об
-    # игре» in the game window, for Orca and for the compositor.
-    player.keys("shift+Tab", "shift+Tab")
-    said = player.keys("space", what="Space (об игре)")
-    heard_at_all(said, "о программе диалог", "About")
-    heard = [w for u, _ in said for w in words(u)]
-    shown = collections.Counter(" ".join(words(t)) for t in log.about_labels() if words(t))
-    check(shown, "no labels in About")
-    for text, times in shown.items():
-        found = len(occurrences(heard, text.split()))
-        check(1 <= found <= times, "About: %r heard %d times, shown %d" % (text, found, times))
-    said = player.keys("Escape")
-    heard_at_all(said, "об игре", "the game window after About")
+    robot_ordered_about(player, log)
+    log_read(player, log)
+    gone_to_torture_chamber(player, log, tabs=4)
+    about_read_and_closed(player, log)
     windows = compositor_windows(desktop)
     check([(t, focused) for t, focused, _ in windows] == [("Vintobolt", True)],
           "after About, the compositor's windows: %r" % windows)
-
+    no_selection_spoken(player.transcript)
     nothing_written(errors)
 
 
@@ -912,17 +876,11 @@ def log_rows(log):
     return [(row, shown) for _, row, shown in rows]
 
 
-def spoken_words(text):
-    """The words of a text as Orca reads it from the log, the names it gives
-    the punctuation aside."""
-    return words(PUNCTUATION_NAMES.sub(" ", text.lower()))
-
-
 def reviewed_row(said, rows):
     """The row of the log that a line of Orca's flat review ends with (the
     window's controls left of the log come first on the line), the longest
     such, or None."""
-    heard = [w for u, _ in said for w in spoken_words(u)]
+    heard = heard_words(said)
     ends = [(len(spoken_words(row)), i) for i, (row, _) in enumerate(rows)
             if spoken_words(row) and heard[-len(spoken_words(row)):] == spoken_words(row)]
     return max(ends)[1] if ends else None
@@ -976,7 +934,7 @@ def review_log(player, log):
     player.keys("KP_Begin", what="KP_Begin (the current word)")
     said = player.keys("KP_Right", what="KP_Right (the next word)")
     second = spoken_words(rows[shown[1]][0].split()[1])
-    check([w for u, _ in said for w in spoken_words(u)] == second,
+    check(heard_words(said) == second,
           "KP_Right: not the row's second word %r" % second)
     player.keys("KP_Subtract", what="KP_Subtract (flat review left)")
     said = player.keys("KP_Enter", what="Where am I")
@@ -998,12 +956,7 @@ def play_winning_game(desktop, player, game):
     """The winning game typed into the selectors; for each answer, whether
     Orca said it whole with no key pressed after the press. Prints the keys a
     player would still need to read the answers: none, when each is heard."""
-    errors = open(desktop.path("game.stderr"), "w+b")
-    env = dict(desktop.env, QT_QPA_PLATFORM="xcb")
-    process = subprocess.Popen([game], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=errors, start_new_session=True, env=env)
-    desktop.processes.append(process)
-    log = Log(desktop)
+    errors, log = start_game(desktop, game, "xcb")
     player.listener.wait_for(lambda said: said)
     player.heard("the game appears")
     log.added()
