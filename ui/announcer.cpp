@@ -15,7 +15,9 @@ void Announcer::say(const QString& text)
     note->setAccessibleName(text);
     note->setAttribute(Qt::WA_TransparentForMouseEvents);
     note->setFocusPolicy(Qt::NoFocus);
-    note->setGeometry(0, 0, 1, 1);
+    // No size: a reader's review of the window (Orca's flat review) passes
+    // over it, where it would read the last answer again at the top.
+    note->setGeometry(0, 0, 0, 0);
     note->lower();
     note->show();
     said.emplace_back(note);

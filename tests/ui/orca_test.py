@@ -923,7 +923,11 @@ def review_log(player, log):
             check(row == at + 1, "the line below row %d is row %s" % (at, row))
             at = row
     # From the top of the window down: the first row of the log in view.
-    player.keys("Insert+KP_Home", what="Insert+KP_Home (the top of the window)")
+    # The answers said at once are not there to be read again.
+    said = player.keys("Insert+KP_Home", what="Insert+KP_Home (the top of the window)")
+    last = spoken_words(blocks(log.text)[-1].splitlines()[0])
+    check(not occurrences(heard_words(said), last),
+          "the top of the window reads the last answer again: %r" % " ".join(last))
     first = None
     for _ in range(8):
         first = reviewed("KP_Prior", "the line below")
