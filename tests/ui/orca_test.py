@@ -648,41 +648,44 @@ class Log:
         self.pyatspi = pyatspi
         self.text = ""
 
-    def find(self):
+    def windows(self):
+        """The game's windows on the accessibility bus."""
         for app in self.pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != "Vintobolt":
-                continue
-            for window in app:
-                log = self.pyatspi.utils.findDescendant(
-                    window, lambda a: a.getRoleName() == "text" and a.name == "журнал игры")
-                if log is not None:
-                    return log
+            if app is not None and app.name == "Vintobolt":
+                yield from (window for window in app if window is not None)
+
+    def descendant(self, predicate):
+        """The first object of the game's windows that the predicate takes,
+        or None."""
+        for window in self.windows():
+            found = self.pyatspi.utils.findDescendant(window, predicate)
+            if found is not None:
+                return found
         return None
+
+    def find(self):
+        return self.descendant(lambda a: a.getRoleName() == "text" and a.name == "журнал игры")
 
     def about_labels(self):
         """The texts of the About window's labels."""
-        for app in self.pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != "Vintobolt":
-                continue
-            for window in app:
-                if window is not None and window.name == "о программе":
-                    return [a.queryText().getText(0, -1) if "Text" in a.get_interfaces() else a.name
-                            for a in self.pyatspi.utils.findAllDescendants(
-                                window, lambda a: a.getRoleName() == "label")]
+        for window in self.windows():
+            if window.name == "о программе":
+                return [a.queryText().getText(0, -1) if "Text" in a.get_interfaces() else a.name
+                        for a in self.pyatspi.utils.findAllDescendants(
+                            window, lambda a: a.getRoleName() == "label")]
         return []
 
     def focused_text(self):
         """The text of the focused text field."""
-        for app in self.pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != "Vintobolt":
-                continue
-            for window in app:
-                field = self.pyatspi.utils.findDescendant(
-                    window, lambda a: a.getRoleName() == "text"
-                    and a.getState().contains(self.pyatspi.STATE_FOCUSED))
-                if field is not None:
-                    return field.queryText().getText(0, -1)
-        return None
+        field = self.descendant(lambda a: a.getRoleName() == "text"
+                                and a.getState().contains(self.pyatspi.STATE_FOCUSED))
+        return field.queryText().getText(0, -1) if field is not None else None
+
+    def place(self):
+        """The place caption."""
+        label = self.descendant(lambda a: a.getRoleName() == "label"
+                                and a.description == "место, где сейчас Кузя")
+        return label.name if label is not None else ""
 
     def added(self):
         """What was added to the log since the last call (all of it after a
@@ -1001,7 +1004,7 @@ def play_winning_game(desktop, player, game):
         texts = blocks(added)
         check(texts, "%s: no answer" % " / ".join(move))
         if len(move) == 1 or move[0] == "пульт":
-            texts[0] = log_place(log) + "\n" + texts[0] if len(move) == 1 else texts[0]
+            texts[0] = log.place() + "\n" + texts[0] if len(move) == 1 else texts[0]
         for text in texts:
             answers += 1
             heard_once(said, text, " / ".join(move))
@@ -1013,20 +1016,6 @@ def play_winning_game(desktop, player, game):
     nothing_written(errors)
     if unheard:
         failures.append("answers not heard")
-
-
-def log_place(log):
-    """The place caption, as the accessibility bus gives it."""
-    for app in log.pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != "Vintobolt":
-            continue
-        for window in app:
-            label = log.pyatspi.utils.findDescendant(
-                window, lambda a: a.getRoleName() == "label"
-                and a.description == "место, где сейчас Кузя")
-            if label is not None:
-                return label.name
-    return ""
 
 
 if __name__ == "__main__":
