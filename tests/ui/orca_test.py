@@ -564,13 +564,6 @@ def heard_in_order(said, text, what):
         at += found[0] + len(expected)
 
 
-def note(said, text, gap, twice=False):
-    """A known gap, printed (not failed) while it lasts."""
-    found = occurrences([w for u, _ in said for w in words(u)], words(text))
-    if (len(found) > 1) if twice else not found:
-        print("NOT YET:", gap)
-
-
 def heard_at_all(said, text, what):
     found = occurrences([w for u, _ in said for w in words(u)], words(text))
     check(found, "%s: %r not heard" % (what, text))
@@ -740,7 +733,7 @@ def robot_ordered_about(player, log):
     """The Workshop's higher robot ordered about, picked from the lists: a
     dialogue of six lines."""
     opened, _, _ = pick_heard_once(player, 3, "робот (выше)", "объект")
-    note(opened, "комната", "the opened list's first item is not named")
+    heard_at_all(opened, "комната", "the opened list's first item")
     player.keys("Tab")
     pick_heard_once(player, 4, "приказать", "действие")
     player.keys("Tab", "Tab")
