@@ -108,13 +108,18 @@ if [ -n "$deb" ] && depends=$(dpkg-deb -f "$deb" Depends 2>/dev/null); then
 else
     echo "(no package built yet: its Depends are not checked this time)"
 fi
-# The libraries the game links, by the packages of this machine that hold them.
+# The libraries the game links, by the packages of this machine that hold
+# them (dpkg knows some by their path before /usr was merged).
+libs=()
 while read -r lib; do
-    owner=$(dpkg -S "$lib" 2>/dev/null || dpkg -S "$(realpath "$lib")" 2>/dev/null ||
-            dpkg -S "${lib#/usr}" 2>/dev/null || true)
-    [ -n "$owner" ] || continue
-    needed+=("${owner%%:*}#a library the game links: $lib")
+    libs+=("$lib" "$(realpath "$lib")" "${lib#/usr}")
 done < <(ldd "$game" | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p')
+while IFS= read -r owned; do
+    for owner in ${owned%%: /*}; do
+        owner=${owner%,}
+        needed+=("${owner%%:*}#a library the game links: ${owned#*: }")
+    done
+done < <(dpkg -S "${libs[@]}" 2>/dev/null || true)
 # The windows ask for Liberation Sans and Liberation Mono before DejaVu
 # (ui/look.cpp), which the package's Depends brings.
 needed+=("fonts-liberation2#the windows' fonts")
@@ -135,4 +140,16 @@ fi
 echo "tools/setup.sh play: all ${#needed[@]} needs of the game met"
 
 run_setup test
-echo "tools/setup.sh play and test both set up a fresh Debian 12"
+
+# A player who is not root is told the line to run, for the same packages
+# that root installs; nothing is installed.
+empty_lists
+status=0
+in_root setpriv --reuid=65534 --regid=65534 --clear-groups bash /tmp/setup.sh play \
+    >"$root/tmp/setup-user.log" 2>&1 || status=$?
+told=$(sed -n 's/^  apt-get install -y --no-install-recommends //p' "$root/tmp/setup-user.log")
+installing=$(sed -n 's/^Installing: //p' "$root/tmp/setup-play.log")
+((status == 1)) && [ -n "$told" ] && [ "$told" = "$installing" ] ||
+    fail "tools/setup.sh play as a user: status $status (not 1), told $(cat "$root/tmp/setup-user.log")" \
+         "where root installs: $installing"
+echo "tools/setup.sh play and test set up a fresh Debian 12; a user is told the line to run"

@@ -56,8 +56,6 @@ pids+=($!)
 exec {told}>&-
 read -r -t 30 number < <(tail -f "$work/display" 2>/dev/null) || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$number
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS  # a game of its own, on this screen
-export QT_QPA_PLATFORM=xcb
 
 # openbox marks the root window once it manages windows; xprop -spy prints the
 # root window's properties again at each change (the mark's name is not known
@@ -73,7 +71,10 @@ done
 
 start=$EPOCHREALTIME
 keep_logs=1
-(cd "$tree" && exec setsid ./play.sh) >"$work/play.log" 2>&1 &
+# As from a terminal with nothing set but the screen: no locale, no session
+# bus (so a game of its own, meeting no other).
+(cd "$tree" && exec setsid env -i HOME="$HOME" PATH=/usr/sbin:/usr/bin:/sbin:/bin DISPLAY="$DISPLAY" \
+    ./play.sh) >"$work/play.log" 2>&1 &
 play=$!
 pids+=("$play")
 setsid xdotool search --sync --onlyvisible --name '^Vintobolt$' >"$work/window" 2>&1 &
