@@ -11,41 +11,27 @@
 # Depends where the package test has built it, the packages of the libraries
 # the built game links, and the fonts the windows ask for.
 #
-# The root is built once per build tree with mmdebstrap (minbase, the apt
-# cache of this machine lent to it) and kept in <root dir>: it only ever
-# simulates, so it stays fresh; its lists are emptied before each run.
+# The root (debian_root.sh, some 20 s to build) is kept for the next runs, of
+# any checkout on this machine, in $VINTOBOLT_DEBIAN_ROOT or else
+# ~/.cache/vintobolt/debian-12-root, and built anew once a week: it only ever
+# simulates, so it stays fresh; its lists are emptied before each run. One
+# run at a time uses it.
 #
-# Usage: fresh_debian_test.sh <source dir> <root dir> <built game> [<package dir>]
+# Usage: fresh_debian_test.sh <source dir> <built game> [<package dir>]
 # Exits 77 (skipped) when not root or without mmdebstrap, or when Debian's
 # mirror does not answer.
 set -euo pipefail
-src=$1 root=$2 game=$3 packages=${4:-}
+src=$1 game=$2 packages=${3:-}
 export LC_ALL=C.UTF-8
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIPPED: $*"; exit 77; }
 
-[ "$(id -u)" -eq 0 ] || skip "a Debian root and chroot need root"
-command -v mmdebstrap >/dev/null || skip "no mmdebstrap (tools/setup.sh test installs it)"
-
-if [ ! -f "$root/.fresh" ]; then
-    start=$EPOCHREALTIME
-    rm -rf "$root" "$root.new"
-    mkdir -p "$(dirname "$root")"
-    # The packages already downloaded here are linked in (not copied); what
-    # is missing comes from the mirror.
-    if ! mmdebstrap --variant=minbase --skip=essential/unlink \
-            --setup-hook='mkdir -p "$1/var/cache/apt/archives"; cp -al /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true' \
-            --customize-hook='echo "APT::Get::Simulate \"true\";" >"$1/etc/apt/apt.conf.d/99simulate"' \
-            bookworm "$root.new" >"$root.log" 2>&1; then
-        tail -n 20 "$root.log" >&2
-        grep -q "Could not resolve\|Failed to fetch\|Temporary failure" "$root.log" &&
-            skip "Debian's mirror does not answer (mmdebstrap's log: $root.log)"
-        fail "mmdebstrap could not build a Debian 12 root (its log: $root.log)"
-    fi
-    touch "$root.new/.fresh"
-    mv "$root.new" "$root"
-    echo "a fresh Debian 12 root built in $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
-fi
+root=${VINTOBOLT_DEBIAN_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/vintobolt/debian-12-root}
+mkdir -p "$(dirname "$root")"
+exec {lock}>"$root.lock"
+flock "$lock"
+[ -z "$(find "$root/.fresh" -mtime +7 2>/dev/null)" ] || rm -f "$root/.fresh"
+bash "$(dirname "$0")/debian_root.sh" "$root" simulate
 
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
 empty_lists() {
