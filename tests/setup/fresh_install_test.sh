@@ -12,13 +12,9 @@ src=$1 root=$2
 export LC_ALL=C.UTF-8
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || { echo "SKIPPED: $src is not a git checkout"; exit 77; }
 rm -rf "$root"
 bash "$(dirname "$0")/debian_root.sh" "$root"
-mkdir "$root/src"
-(cd "$src" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
-    tar --null -T - -cf -) | tar -C "$root/src" -xf -
+bash "$src/tests/support/copy_checkout.sh" "$src" "$root/src"
 
 start=$EPOCHREALTIME
 status=0

@@ -30,15 +30,8 @@ trap finish EXIT
 
 case $mode in
     fresh)
-        git -C "$src" rev-parse --git-dir >/dev/null 2>&1 ||
-            { echo "SKIPPED: $src is not a git checkout to copy"; exit 77; }
-        # What a commit would hold: the tracked files as they are now and the
-        # new ones git does not ignore; so no build folder.
         tree=$work/clone
-        mkdir "$tree"
-        (cd "$src" && git ls-files -z --cached --others --exclude-standard |
-            while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
-            tar --null -T - -cf -) | tar -C "$tree" -xf -
+        bash "$src/tests/support/copy_checkout.sh" "$src" "$tree"
         [ ! -e "$tree/build" ] || fail "the copy holds a build folder"
         ;;
     built)
