@@ -96,7 +96,8 @@ void ReaderEventsTest::caretIsToldBeforeTheFocus()
         box(game, "cmbSub")->setEditText(object);
         box(game, "cmbGo")->setEditText(action);
     }
-    for (int round = 0; round < 2; ++round) {  // the second from the log's end
+    // Twice: the second press finds the log's caret at the end already.
+    for (int round = 0; round < 2; ++round) {
         QPushButton* pressed = button(game, qPrintable(press));
         pressed->setFocus();
         QTRY_VERIFY(pressed->hasFocus());
