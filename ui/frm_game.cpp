@@ -13,6 +13,7 @@
 #include "pictures.h"
 #include "platform.h"
 #include "selector.h"
+#include "texts.h"
 
 #include <initializer_list>
 
@@ -263,13 +264,13 @@ void FrmGame::appendLog(std::string_view added)
     QTextCursor end(logView->document());
     end.movePosition(QTextCursor::End);
     end.insertText(logText(added));
-    toSay << Announcer::spoken(logText(added));
+    toSay << spoken(logText(added));
 }
 
 void FrmGame::setLog(std::string_view log)
 {
     logView->setPlainText(logText(log));
-    toSay = Announcer::spoken(logText(log)).split('\n');
+    toSay = spoken(logText(log)).split('\n');
     toSay.prepend(QStringLiteral("Новая игра."));
 }
 
