@@ -3,6 +3,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QTextCursor>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -184,6 +186,9 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     connect(newGameButton, &QPushButton::clicked, this, &FrmGame::newGameAsked);
     connect(aboutButton, &QPushButton::clicked, this, &FrmGame::aboutAsked);
     connect(exitButton, &QPushButton::clicked, this, &FrmGame::exitAsked);
+    // The wheel reaches the control under the pointer (a picture, a list, a
+    // button); the application hands it to the window first.
+    qApp->installEventFilter(this);
 
     keepOffTaskbar(this);
 
@@ -202,6 +207,23 @@ bool FrmGame::event(QEvent* event)
         QTimer::singleShot(0, this, [this] { announce(placeLabel->text()); });
     }
     return QWidget::event(event);
+}
+
+bool FrmGame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+    if (static_cast<QWidget*>(watched)->window() != this) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier)) {
+        wheelAngle = 0;
+        return false;
+    }
+    // A notch is 120 eighths of a degree; a touchpad sends smaller turns.
+    wheelAngle += wheel->angleDelta().y();
+    const int steps = wheelAngle / 120;
+    wheelAngle -= steps * 120;
+    logView->zoom(steps);
+    return true;
 }
 
 void FrmGame::closeEvent(QCloseEvent* event)
