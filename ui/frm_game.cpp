@@ -50,15 +50,13 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     return b;
 }
 
-SelectorBox* selectorBox(const char* name, const char* initial, const char* accessible,
-                         const char* description, QRect geometry, QWidget* parent)
+SelectorBox* selectorBox(const char* name, const char* accessible, const char* description, QRect geometry,
+                         QWidget* parent)
 {
     auto* box = new SelectorBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setMaxVisibleItems(10);
-    box->setEditText(QString::fromUtf8(initial));
-    box->field()->placeholderShown();
     // On Linux Qt names a selector by its text and leaves its name to the
     // label that names it: a hidden one, so that a reader says «объект» and
     // then the text. The text field carries the name too.
@@ -116,7 +114,7 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     auto* placeHeading = label("Label1", "место:", twips(120, 5400, 855, 255), this);
     placeHeading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    placeLabel = label("lblPlace", "мастерская", twips(1080, 5400, 1455, 255), this);
+    placeLabel = label("lblPlace", "", twips(1080, 5400, 1455, 255), this);
     placeLabel->setAlignment(Qt::AlignCenter);
     placeLabel->setAutoFillBackground(true);
     placeLabel->setBackgroundRole(QPalette::Base);
@@ -132,13 +130,13 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     addLine("Line4", 2640, 5280, 2640, 6720, this);
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
-    objectBox = selectorBox("cmbSub", "предмет", "объект",
+    objectBox = selectorBox("cmbSub", "объект",
                             "к чему применить действие, выберите из списка или введите",
                             twips(120, 4200, 2535, 315), this);
-    actionBox = selectorBox("cmbGo", "действие", "действие",
+    actionBox = selectorBox("cmbGo", "действие",
                             "что сделать с объектом, выберите из списка или введите",
                             twips(120, 4560, 2535, 315), this);
-    placeBox = selectorBox("cmbPlace", "место", "место",
+    placeBox = selectorBox("cmbPlace", "место",
                            "куда пойти, выберите из списка или введите",
                            twips(120, 4920, 2535, 315), this);
 
@@ -192,7 +190,8 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
 
     keepOffTaskbar(this);
 
-    // Load: a new game, before the window is first seen.
+    // Load: a new game, before the window is first seen. It puts the place
+    // caption, the selectors' lists and texts, the picture and the log.
     game.newGame();
     objectBox->setFocus();
 }
