@@ -8,21 +8,23 @@ from .core import Piece, TIMEOUT
 class Game(Piece):
     """The real program, its standard error kept in the logs (game.stderr),
     its standard output dropped. platform: Qt's ("xcb", "wayland"), if not
-    the session's; env: more of its environment (a locale); arguments: its
-    command line's."""
+    the session's; env: more of its environment (a locale; None takes a
+    variable out); arguments: its
+    command line's; as_user: run as the test user (beside a compositor that
+    runs as that user)."""
 
-    def __init__(self, program, platform=None, env=None, arguments=(), name="game"):
+    def __init__(self, program, platform=None, env=None, arguments=(), name="game", as_user=False):
         self.program, self.platform, self.more = program, platform, env or {}
-        self.arguments, self.name = list(arguments), name
+        self.arguments, self.name, self.as_user = list(arguments), name, as_user
 
     def start(self, session):
-        env = dict(session.env, **self.more)
+        env = {k: v for k, v in dict(session.env, **self.more).items() if v is not None}
         if self.platform:
             env["QT_QPA_PLATFORM"] = self.platform
         self.stderr = session.log(self.name + ".stderr")
         self.process = session.spawn(self.name, [self.program] + self.arguments, env=env,
                                      stdout=subprocess.DEVNULL, stderr=open(self.stderr, "wb"),
-                                     log=self.stderr)
+                                     log=self.stderr, as_user=self.as_user)
         self.processes = [self.process]
 
     def written(self):

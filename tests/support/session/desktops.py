@@ -1,118 +1,126 @@
 """The desktops a test of the real program runs the game on, each started by
-the test headless, with buses of its own: sway, GNOME Shell and KWin. Each is
-one class with one start (its own log, readiness on an event: its socket, its
-name on the bus), the windows it lists (title, client rectangle, on top,
-focused), its input devices, and one stop that leaves nothing running.
+the test headless: sway, GNOME Shell and KWin. Each is one piece of the
+session: one start (its own log, readiness on an event: its sockets, its
+name on the bus, its first program started), the windows it lists (title,
+client rectangle, focus, whether it is being moved), its pointer and
+keyboard (wayland_client's devices, or the compositor's own over the bus),
+and its end with the session.
 
-    with Session(work, env) as session:
-        desktop = KWin(session, screen=(1280, 800), x11=False)
-        desktop.start()
-        desktop.find("Vintobolt", (713, 449))
-        desktop.pointer.click(x, y); desktop.keyboard.press("alt+F4")
+    user = s.start(TestUser())                # HOME, runtime, session bus of the test's user
+    desktop = s.start(KWin((1280, 800), x11=False))
+    desktop.find("Vintobolt", (713, 449)); desktop.pointer.click(x, y)
+    desktop.keyboard.press("alt+F4")
 
-The windows are matched by title and client size, never by the size of a
-frame, which depends on the decoration theme installed."""
-import ctypes
+The compositors will not run as root: when the test is root they, and the
+game beside them, run as the unprivileged user, with a home, runtime folder
+and session bus of that user's (TestUser). Windows are matched by title and
+client size, never by the size of a frame, which depends on the decoration
+theme installed."""
 import json
 import os
 import shutil
-import signal
 import subprocess
-import time
 
-import wayland
+from . import report, wayland_client
+from .buses import SessionBus
+from .core import Piece, POLL, TIMEOUT  # noqa: F401
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-FILES = os.path.join(HERE, "desktop")
-PR_SET_PDEATHSIG = 1
+FILES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "desktop")
 
 
 class Failure(Exception):
-    pass
+    """A call to the desktop that it refused."""
 
 
-class Skip(Exception):
-    pass
+def until(session, what, test, timeout=TIMEOUT):
+    """session.wait_for, with a message made when it is needed."""
+    return session.wait_for(test, what() if callable(what) else what, timeout)
 
 
-def until(what, test, seconds=20.0):
-    """test()'s first true value. test asks the thing itself (the
-    compositor's list of windows, a bus, a file); the deadline only bounds a
-    wait for something that never comes, and fails with what."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = test()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(what() if callable(what) else what)
-        time.sleep(0.02)
+class TestUser(Piece):
+    """The session's home, settings and runtime folder made the test user's
+    (nobody, when the test is root), and a session bus of that user's that
+    the test may call too. The helper files a desktop reads are copied where
+    that user can read them (the build tree need not be readable to it):
+    files(name) is such a copy of tests/support/desktop/NAME, program(path)
+    of a program."""
+
+    def start(self, session):
+        self.session = session
+        home = session.user_directory("user")
+        runtime = session.user_directory("user-run")
+        session.env.update(HOME=home, XDG_RUNTIME_DIR=runtime,
+                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        self.home = home
+        self.copies = os.path.join(home, "files")
+        shutil.copytree(FILES, self.copies)
+        shutil.copy(wayland_client.__file__, self.copies)
+        self.bus = session.start(SessionBus(config=self.file("session-bus.conf"), as_user=True))
+        self.processes = []
+
+    def file(self, name):
+        return os.path.join(self.copies, name)
+
+    def program(self, path):
+        copy = os.path.join(self.copies, os.path.basename(path))
+        shutil.copy(path, copy)
+        return copy
+
+    def own(self):
+        """Hands what the test wrote in the home to the test user."""
+        if self.session.as_root:
+            for root, dirs, names in os.walk(self.home):
+                for name in dirs + names:
+                    os.lchown(os.path.join(root, name), 65534, 65534)
 
 
-def _die_with_parent():
-    # Whatever else happens, a child does not outlive the test.
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+def bus(session, config):
+    """Another D-Bus daemon, of that configuration, run as the test user;
+    its address."""
+    address = session.env["DBUS_SESSION_BUS_ADDRESS"]
+    piece = session.start(SessionBus(config=config, as_user=True))
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    return piece.address
 
 
-class Session:
-    """The processes of one test: each started in a process group of its
-    own with its output in WORK/NAME.log, ended last first (TERM, then KILL
-    after five seconds)."""
+class DeviceHelper(wayland_client.Pointer, wayland_client.Keyboard):
+    """A device of wayland_client run by a helper process as the test user
+    (wayland_client.serve), for a compositor that grants it only to a client
+    it can see."""
 
-    def __init__(self, work, env):
-        self.work, self.env = work, env
-        self.started = []
+    def __init__(self, desktop, device):
+        self.process = desktop.spawn(
+            device, ["/usr/bin/python3", desktop.user.file("wayland_client.py"), device],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.answered(f"no {device}")
 
-    def __enter__(self):
-        return self
+    def answered(self, what):
+        if self.process.popen.stdout.readline() != b"ok\n":
+            report.fail(f"{what}: {self.process.log_tail()}")
 
-    def __exit__(self, *_):
-        self.stop()
+    def request(self, *words):
+        self.process.popen.stdin.write((" ".join(map(str, words)) + "\n").encode())
+        self.process.popen.stdin.flush()
+        self.answered(" ".join(map(str, words)))
 
-    def path(self, name):
-        return os.path.join(self.work, name)
+    def move(self, x, y):
+        self.request("move", x, y)
 
-    def spawn(self, name, argv, env=None, stdin=subprocess.DEVNULL, stdout=None):
-        log = open(self.path(name + ".log"), "wb")
-        process = subprocess.Popen(argv, env=env or self.env, stdin=stdin, stdout=stdout or log,
-                                   stderr=log, start_new_session=True, preexec_fn=_die_with_parent)
-        process.name = name
-        self.started.append(process)
-        return process
+    def button(self, code, pressed):
+        self.request("button", code, int(pressed))
 
-    def log(self, name):
-        try:
-            with open(self.path(name + ".log"), errors="replace") as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
-
-    def stop(self):
-        for process in reversed(self.started):
-            for number in (signal.SIGTERM, signal.SIGKILL):
-                if process.poll() is not None:
-                    break
-                try:
-                    os.killpg(process.pid, number)
-                except (ProcessLookupError, PermissionError):
-                    process.send_signal(number)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    pass
-        self.started = []
+    def key(self, code, pressed):
+        self.request("key", code, int(pressed))
 
 
-def bus(session, name, config=None):
-    """A D-Bus daemon of the test's own (a session bus, or one made by the
-    configuration file); its address, told once it listens."""
-    argv = ["dbus-daemon", "--nofork", "--print-address=1"]
-    argv += ["--config-file=" + config] if config else ["--session"]
-    process = session.spawn(name, argv, stdout=subprocess.PIPE)
-    address = process.stdout.readline().decode().strip()
-    if not address:
-        raise Failure(f"{name} did not start: {session.log(name)}")
-    return address
+def read(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 class Bus:
@@ -131,7 +139,7 @@ class Bus:
         parameters = self.GLib.Variant(signature, args) if signature else None
         try:
             result = self.connection.call_sync(service, path, interface, method, parameters,
-                                               None, 0, 20000, None)
+                                               None, 0, TIMEOUT * 1000, None)
         except self.GLib.Error as error:
             raise Failure(f"{service} {path} {interface}.{method}: {error.message}")
         return result.unpack() if result else None
@@ -141,16 +149,32 @@ class Bus:
                          "NameHasOwner", "(s)", name)[0]
 
 
-class Desktop:
-    """What the tests need of a compositor. A subclass starts it (start),
-    lists its windows bottom to top (windows: dicts with title, x, y, w, h
-    of the client, focused) and gives a pointer and a keyboard."""
+class Desktop(Piece):
+    """What the tests need of a compositor. A subclass starts it (start,
+    which sets env: the environment of its clients), lists its windows
+    bottom to top (windows: dicts with title, x, y, w, h of the client,
+    focused, moving) and gives a pointer and a keyboard."""
 
     name = log = None
 
-    def __init__(self, session, screen, x11=False):
-        self.session, self.screen, self.x11 = session, screen, x11
-        self.env = dict(session.env)
+    def __init__(self, user, screen, x11=False):
+        self.user, self.screen, self.x11 = user, screen, x11
+
+    def start(self, session):
+        # What the compositor tells its clients (its displays) goes into the
+        # session's environment, for the game and the other clients.
+        self.session, self.env = session, session.env
+        self.processes = []
+        self.launch(session)
+
+    def spawn(self, name, argv, env=None, **options):
+        process = self.session.spawn(name, argv, env=env or self.env, as_user=True, **options)
+        self.processes.append(process)
+        return process
+
+    def said(self):
+        """What the compositor has written to its log."""
+        return read(self.session.log(self.log + ".log"))
 
     def find(self, title, size):
         """The last listed (topmost) window of that title and client size,
@@ -169,49 +193,54 @@ class Desktop:
         """Returns once the compositor moves the window (find() gives it)
         with the pointer, pressed at (x, y): the compositor says so, in the
         window's "moving"."""
-        until(f"a press at {x},{y} did not start a move: {self.windows()}", lambda: find()["moving"], 10)
+        until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}",
+              lambda: find()["moving"])
 
-    def stop(self):
-        pass
+    def attention(self, window):
+        """How the desktop shows the player a window that asked for the
+        focus and did not get it, one click away; None if it does not."""
+        return None
 
 
 class Sway(Desktop):
     """Headless sway (wlroots), its windows from its IPC, input through the
-    virtual pointer and keyboard of the Wayland client module. Focus only by
-    clicks: a pointer passing over a window does not restack them."""
+    virtual pointer and keyboard of wayland_client. Focus only by clicks: a
+    pointer passing over a window does not restack them."""
 
     name, log = "sway", "sway"
 
-    def start(self):
-        config = self.session.path("sway.conf")
+    def launch(self, session):
+        config = os.path.join(self.user.home, "sway.conf")
         with open(config, "w") as f:
             f.write("xwayland disable\n"
                     "output HEADLESS-1 mode %dx%d position 0 0\n" % self.screen
                     + "focus_follows_mouse no\n")
         env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
-        compositor = self.session.spawn("sway", ["sway", "-d", "-c", config], env)
+        compositor = self.spawn("sway", ["sway", "-d", "-c", config], env)
         runtime = self.env["XDG_RUNTIME_DIR"]
 
         def sockets():
-            if compositor.poll() is not None:
-                raise Skip("sway did not start: " + self.session.log("sway")[-2000:])
+            if not compositor.alive():
+                report.skip("sway did not start: " + compositor.log_tail())
             names = os.listdir(runtime)
-            wl = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+            display = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
             ipc = [n for n in names if n.startswith("sway-ipc.")]
-            return wl and ipc and (wl[0], os.path.join(runtime, ipc[0]))
+            return display and ipc and (display[0], os.path.join(runtime, ipc[0]))
 
-        display, ipc = until("sway made no sockets", sockets)
+        display, ipc = until(session, "sway made no sockets", sockets)
         self.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc)
-        self.wl = wayland.Connection(self.env)
+        self.wl = wayland_client.Connection(self.env)
         # The seat has its pointer and keyboard for the whole test: a client
         # binds them when the seat gains them, and a press sent on a device
         # that has just appeared would be lost.
-        self.pointer = wayland.VirtualPointer(self.wl, self.screen)
-        self.keyboard = wayland.VirtualKeyboard(self.wl)
+        self.pointer = wayland_client.VirtualPointer(self.wl, self.screen)
+        self.keyboard = wayland_client.VirtualKeyboard(self.wl)
 
     def message(self, *command):
-        return subprocess.run(["swaymsg", *command], env=self.env, check=True,
-                              capture_output=True, text=True).stdout
+        done = self.session.run(["swaymsg", *command], env=self.env, as_user=True)
+        if done.returncode != 0:
+            raise Failure(f"swaymsg {' '.join(command)}: {done.stderr}")
+        return done.stdout
 
     def windows(self):
         out = []
@@ -228,12 +257,14 @@ class Sway(Desktop):
         return out
 
     def screenshot(self, path):
-        subprocess.run(["grim", path], env=self.env, capture_output=True)
+        mine = os.path.join(self.user.home, "screen.png")
+        if self.session.run(["grim", mine], env=self.env, as_user=True).returncode == 0:
+            shutil.copy(mine, path)
 
     def wait_moving(self, find, x, y):
         """sway tells no one of a move: the pointer goes a pixel to the side
-        and back until the window follows it (it handles the virtual
-        pointer's motions before the round trip ends)."""
+        and back until the window follows it (sway has handled each motion
+        of the virtual pointer when its round trip ends)."""
         start = find()
 
         def follows():
@@ -242,7 +273,7 @@ class Sway(Desktop):
             self.pointer.move(x, y)
             return moved
 
-        until(f"a press at {x},{y} did not start a move: {self.windows()}", follows, 10)
+        until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}", follows)
 
 
 class KWin(Desktop):
@@ -251,45 +282,44 @@ class KWin(Desktop):
 
     name, log = "KWin", "kwin"
 
-    def start(self):
+    def launch(self, session):
+        home = self.user.home
         # The packaged binary carries a file capability that a container may
         # refuse to grant; a plain copy runs without it.
-        kwin = self.session.path("kwin_wayland")
-        shutil.copyfile(shutil.which("kwin_wayland"), kwin)
-        os.chmod(kwin, 0o755)
+        kwin = self.user.program(shutil.which("kwin_wayland"))
         # KWin starts this once it is ready, with its displays in the
         # environment; it writes them down and ends.
-        told = self.session.path("kwin.env")
-        ready = self.session.path("kwin-ready.sh")
+        told = os.path.join(home, "kwin.env")
+        ready = os.path.join(home, "kwin-ready.sh")
         with open(ready, "w") as f:
             f.write(f'#!/bin/sh\nenv >"{told}.tmp" && mv "{told}.tmp" "{told}"\n')
         os.chmod(ready, 0o755)
+        self.user.own()
         env = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1",
                    QT_LOGGING_RULES="kwin_scripting=true;js=true", KWIN_COMPOSE="Q")
         argv = [kwin, "--virtual", "--width", str(self.screen[0]), "--height", str(self.screen[1]),
                 "--socket", "vintobolt-test", "--no-lockscreen"] + (["--xwayland"] if self.x11 else [])
-        self.compositor = self.session.spawn("kwin", argv + [ready], env)
+        compositor = self.spawn("kwin", argv + [ready], env)
 
         def started():
-            if self.compositor.poll() is not None:
-                raise Skip("KWin did not start: " + self.session.log("kwin")[-2000:])
+            if not compositor.alive():
+                report.skip("KWin did not start: " + compositor.log_tail())
             return os.path.exists(told)
 
-        until("KWin did not start its first program", started, 30)
+        until(session, "KWin did not start its first program", started)
         with open(told) as f:
             environment = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
         self.env["WAYLAND_DISPLAY"] = environment["WAYLAND_DISPLAY"]
         if self.x11:
             if "DISPLAY" not in environment:
-                raise Skip("KWin started no Xwayland: " + self.session.log("kwin")[-2000:])
-            self.env["DISPLAY"] = environment["DISPLAY"]
-            if "XAUTHORITY" in environment:
-                self.env["XAUTHORITY"] = environment["XAUTHORITY"]
+                report.skip("KWin started no Xwayland: " + compositor.log_tail())
+            for name in ("DISPLAY", "XAUTHORITY"):
+                if name in environment:
+                    self.env[name] = environment[name]
         self.bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        until("KWin is not on the bus", lambda: self.bus.has_owner("org.kde.KWin"))
-        self.wl = wayland.Connection(self.env)
-        self.pointer = self.keyboard = wayland.FakeInput(self.wl)
-        with open(os.path.join(FILES, "kwin_windows.js")) as f:
+        until(session, "KWin is not on the bus", lambda: self.bus.has_owner("org.kde.KWin"))
+        self.pointer = self.keyboard = DeviceHelper(self, "fake-input")
+        with open(self.user.file("kwin_windows.js")) as f:
             self.script = f.read()
         self.scripts = 0
 
@@ -297,7 +327,7 @@ class KWin(Desktop):
         """Through a script that prints them to KWin's log."""
         self.scripts += 1
         marker = f"vintobolt-windows-{self.scripts}:"
-        path = self.session.path(f"windows-{self.scripts}.js")
+        path = os.path.join(self.user.home, f"windows-{self.scripts}.js")
         with open(path, "w") as f:
             f.write(self.script.replace("MARKER", marker))
         name = f"vintobolt-{self.scripts}"
@@ -306,14 +336,14 @@ class KWin(Desktop):
         call(f"/{number}", "org.kde.kwin.Script", "run")
 
         def printed():
-            log = self.session.log("kwin")
+            log = self.said()
             at = log.find(marker)
             if at < 0:
                 return None
             line = log[at + len(marker):].split("\n", 1)[0]
             return line if line.endswith(("]", ']"')) else None
 
-        text = until("KWin's script printed nothing", printed, 10)
+        text = until(self.session, "KWin's script printed nothing", printed)
         call("/Scripting", "org.kde.kwin.Scripting", "unloadScript", "(s)", name)
         os.remove(path)
         return json.loads(text.rstrip('"').replace('\\"', '"'))
@@ -333,11 +363,9 @@ class GnomeShell(Desktop):
     name, log = "GNOME Shell", "gnome-shell"
     EXTENSION = "vintobolt-test@vintobolt.invalid"
 
-    def start(self):
-        session, home = self.session, self.env["HOME"]
+    def launch(self, session):
         # It wants a system bus: a private one with nothing on it.
-        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = bus(session, "system-bus",
-                                                  os.path.join(FILES, "system-bus.conf"))
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = bus(session, self.user.file("system-bus.conf"))
         # Settings in a file of the test's own: no welcome tour, and the one
         # extension.
         settings = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
@@ -347,38 +375,37 @@ class GnomeShell(Desktop):
                     "disable-user-extensions=false\nwelcome-dialog-last-shown-version='99'\n")
         extensions = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions")
         os.makedirs(extensions, exist_ok=True)
-        shutil.copytree(os.path.join(FILES, "gnome-shell-extension"), os.path.join(extensions, self.EXTENSION))
+        shutil.copytree(self.user.file("gnome-shell-extension"), os.path.join(extensions, self.EXTENSION))
+        self.user.own()
         self.env.update(GSETTINGS_BACKEND="keyfile", XDG_CURRENT_DESKTOP="GNOME")
         # The screen cast that carries remote input runs on PipeWire.
-        session.spawn("pipewire", ["pipewire"], self.env)
-        session.spawn("wireplumber", ["wireplumber"], self.env)
+        self.spawn("pipewire", ["pipewire"])
+        self.spawn("wireplumber", ["wireplumber"])
         argv = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "%dx%d" % self.screen,
                 "--wayland-display", "vintobolt-test"] + ([] if self.x11 else ["--no-x11"])
-        compositor = session.spawn("gnome-shell", argv, self.env)
+        compositor = self.spawn("gnome-shell", argv)
         self.bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
 
         def ready():
-            if compositor.poll() is not None:
-                raise Skip("GNOME Shell did not start: " + session.log("gnome-shell")[-2000:])
-            if not self.bus.has_owner("org.gnome.Shell"):
-                return False
+            if not compositor.alive():
+                report.skip("GNOME Shell did not start: " + compositor.log_tail())
             try:
-                return self.eval("!Main.layoutManager._startingUp")
+                return self.bus.has_owner("org.gnome.Shell") and self.eval("!Main.layoutManager._startingUp")
             except Failure:
-                return False  # not yet on the bus, or the extension not yet enabled
+                return False  # its objects not yet on the bus, or the extension not yet enabled
 
-        until(lambda: "GNOME Shell did not come up: " + session.log("gnome-shell")[-2000:], ready, 40)
+        until(session, lambda: "GNOME Shell did not come up: " + compositor.log_tail(), ready)
         # The shell opens on the overview; a player starting a game sees the
         # desktop.
         self.eval("Main.overview.hide()")
-        until("the overview stays open", lambda: not self.eval("Main.overview.visible"))
+        until(session, "the overview stays open", lambda: not self.eval("Main.overview.visible"))
         self.env["WAYLAND_DISPLAY"] = "vintobolt-test"
         if self.x11:
             for name in ("DISPLAY", "XAUTHORITY"):
                 self.env[name] = self.eval(f"imports.gi.GLib.getenv('{name}')") or ""
             if not self.env["DISPLAY"]:
-                raise Skip("GNOME Shell started no Xwayland: " + session.log("gnome-shell")[-2000:])
-        self.pointer = self.keyboard = RemoteDesktop(self.bus)
+                report.skip("GNOME Shell started no Xwayland: " + compositor.log_tail())
+        self.pointer = self.keyboard = RemoteDesktop(session, self.bus)
         # Headless mutter has no keyboard until its first key.
         self.keyboard.press("shift")
 
@@ -403,34 +430,37 @@ class GnomeShell(Desktop):
         # The shell's own notices (no screen lock without GDM) may come first.
         shown = """(t => t._banner && t._notification.bannerBodyText.includes(%s)
                     && t._notificationState === imports.ui.messageTray.State.SHOWN)(Main.messageTray)"""
-        try:
-            until("", lambda: self.eval(shown % json.dumps(window["title"])), 20)
-        except Failure:
+        if not self.session.wait_for(lambda: self.eval(shown % json.dumps(window["title"])), "",
+                                     on_timeout=lambda message: None):
             return None
         x, y, w, h = self.eval("""(() => { const b = Main.messageTray._bannerBin;
             const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();
             return [x, y, w, h].map(Math.round); })()""")
         text = self.eval("(n => `${n.title}: ${n.bannerBodyText}`)(Main.messageTray._notification)")
         self.pointer.click(x + w // 2, y + h // 2)
-        until(lambda: f"a click on the notification {text!r} did not bring the game back: {self.windows()}",
+        until(self.session,
+              lambda: f"a click on the notification {text!r} did not bring the game back: {self.windows()}",
               lambda: self.find(window["title"], (window["w"], window["h"]))["focused"])
         return f"GNOME Shell's notification {text!r}; a click on it brings the game window forward"
 
     def screenshot(self, path):
+        # The shell writes it as the test user, in that user's home.
+        mine = os.path.join(self.user.home, "screen.png")
         try:
             self.bus.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
-                          "org.gnome.Shell.Screenshot", "Screenshot", "(bbs)", False, False, path)
-        except Failure:
+                          "org.gnome.Shell.Screenshot", "Screenshot", "(bbs)", False, False, mine)
+            shutil.copy(mine, path)
+        except (Failure, OSError):
             pass
 
 
-class RemoteDesktop(wayland.Pointer, wayland.Keyboard):
+class RemoteDesktop(wayland_client.Pointer, wayland_client.Keyboard):
     """mutter's remote desktop, a pointer and a keyboard over the bus, its
     pointer on the screen cast of the monitor."""
 
     SERVICE = "org.gnome.Mutter.RemoteDesktop"
 
-    def __init__(self, bus):
+    def __init__(self, session, bus):
         call = bus.call
         (path,) = call(self.SERVICE, "/org/gnome/Mutter/RemoteDesktop", self.SERVICE, "CreateSession")
         (session_id,) = call(self.SERVICE, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
@@ -451,7 +481,7 @@ class RemoteDesktop(wayland.Pointer, wayland.Keyboard):
             except Failure:
                 return False
 
-        until("no remote pointer", moved, 10)
+        until(session, "no remote pointer", moved)
 
     def move(self, x, y):
         self.call("NotifyPointerMotionAbsolute", "(sdd)", self.stream, float(x), float(y))

@@ -15,6 +15,7 @@ import array
 import os
 import socket
 import struct
+import sys
 import time
 
 
@@ -332,3 +333,25 @@ class Window:
         wl.handlers[keyboard] = on_keyboard
         wl.handlers[wm_base] = lambda opcode, payload: opcode == 0 and wl.send(wm_base, 3, payload[:4])  # pong
         wl.roundtrip()
+
+
+DEVICES = {"fake-input": FakeInput}
+
+
+def serve(device):
+    """Runs a device for another process, which writes one request a line
+    ("move X Y", "button CODE 0|1", "key CODE 0|1") and reads "ok" once the
+    compositor has handled it. For a compositor that grants a device only
+    to a client it can see, as KWin does (by its program, which it reads in
+    /proc as the compositor's user)."""
+    wl = Connection()
+    device = DEVICES[device](wl)
+    print("ok", flush=True)
+    for line in sys.stdin:
+        name, *numbers = line.split()
+        getattr(device, name)(*map(int, numbers))
+        print("ok", flush=True)
+
+
+if __name__ == "__main__":
+    serve(sys.argv[1])
