@@ -11,14 +11,13 @@
 #include <QtWidgets/QLineEdit>
 
 #include "accessible.h"
-#include "announcer.h"
 #include "frm_about.h"
 #include "frm_game.h"
 #include "player.h"
 #include "program.h"
+#include "texts.h"
 
 using namespace vintobolt::testing;
-using vintobolt::ui::Announcer;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::Program;
 
@@ -311,7 +310,7 @@ void AccessibilityTest::spokenText()
 {
     QFETCH(QString, log);
     QFETCH(QString, spoken);
-    QCOMPARE(Announcer::spoken(log), spoken);
+    QCOMPARE(vintobolt::ui::spoken(log), spoken);
 }
 
 // A press's answer is shown to a reader as notifications, one per entry or
@@ -326,6 +325,9 @@ void AccessibilityTest::answersAreAnnounced_data()
 
 void AccessibilityTest::answersAreAnnounced()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("announcements are Qt's announcement events here, heard in the Orca test");
+#endif
     QFETCH(QString, place);
     const auto announcements = [this] {
         QStringList said;
@@ -347,7 +349,7 @@ void AccessibilityTest::answersAreAnnounced()
     } else {
         setPlaceAndGo(place);
     }
-    const QString answer = Announcer::spoken(logOf(game).mid(before.size()));
+    const QString answer = vintobolt::ui::spoken(logOf(game).mid(before.size()));
     QCOMPARE(announcements(), QStringList{place.isEmpty() ? answer : place + ".\n" + answer});
 
     setPlaceAndGo("кухня");
@@ -479,6 +481,9 @@ void AccessibilityTest::aboutIsADialogReadOnce()
 // message, go on to the handler set before.
 void AccessibilityTest::lateKeyAnswersStayQuiet()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(7, 0, 0)
+    QSKIP("the filter is built for the words of Qt 6's warnings only");
+#endif
     static QStringList passed;
     passed.clear();
     const QtMessageHandler before = qInstallMessageHandler(
