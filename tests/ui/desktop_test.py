@@ -77,11 +77,11 @@ def steps(play):
     about = play.find("about")
 
     # A click on the game window leaves About above it; «об игре» brings it
-    # forward where it was, with the keyboard.
+    # forward where it was, with the keyboard, at its press.
     play.press("txtGame")
     play.until("a click on the log did not focus the game window", lambda: play.find("game", focused=True))
     report.check(play.find("about", top=True), f"a click on the game window hid About: {desktop.windows()}")
-    play.press("cmdAbout")
+    play.hold("cmdAbout", lambda: play.find("about", top=True, focused=True))
     play.until(lambda: f"About is not in front with the keyboard after «об игре»: {desktop.windows()}",
                lambda: play.find("about", top=True, focused=True))
     moved = play.find("about")

@@ -94,6 +94,17 @@ class Play:
     def press(self, control, kind="game"):
         self.click(*self.at(kind, control))
 
+    def hold(self, control, until, kind="game"):
+        """Presses a control and holds it until() comes true, as a hand's
+        press lasts until the player sees its effect; then releases it."""
+        pointer = self.desktop.pointer
+        pointer.move(*self.at(kind, control))
+        pointer.button(BUTTONS["left"], True)
+        try:
+            return self.until(lambda: f"while {control} was held: {self.desktop.windows()}", until)
+        finally:
+            pointer.button(BUTTONS["left"], False)
+
     def click(self, x, y):
         """A click at (x, y). To an X11 client, the press goes once the X
         server has the pointer there: it puts a press where it has the

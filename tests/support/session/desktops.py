@@ -405,7 +405,7 @@ class GnomeShell(Desktop):
                 self.env[name] = self.eval(f"imports.gi.GLib.getenv('{name}')") or ""
             if not self.env["DISPLAY"]:
                 report.skip("GNOME Shell started no Xwayland: " + compositor.log_tail())
-        self.pointer = self.keyboard = RemoteDesktop(session, self.bus)
+        self.pointer = self.keyboard = RemoteDesktop(session, self)
         # Headless mutter has no keyboard until its first key.
         self.keyboard.press("shift")
 
@@ -456,11 +456,16 @@ class GnomeShell(Desktop):
 
 class RemoteDesktop(wayland_client.Pointer, wayland_client.Keyboard):
     """mutter's remote desktop, a pointer and a keyboard over the bus, its
-    pointer on the screen cast of the monitor."""
+    pointer on the screen cast of the monitor. mutter answers a call before
+    its input thread has handled the event: a motion is done once the shell
+    has the pointer there (and so the window under it), and the presses and
+    keys after it come in their order."""
 
     SERVICE = "org.gnome.Mutter.RemoteDesktop"
 
-    def __init__(self, session, bus):
+    def __init__(self, session, shell):
+        self.session, self.shell = session, shell
+        bus = shell.bus
         call = bus.call
         (path,) = call(self.SERVICE, "/org/gnome/Mutter/RemoteDesktop", self.SERVICE, "CreateSession")
         (session_id,) = call(self.SERVICE, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
@@ -476,15 +481,20 @@ class RemoteDesktop(wayland_client.Pointer, wayland_client.Keyboard):
         # The pointer goes where the stream is, once mutter has started it.
         def moved():
             try:
-                self.move(1, 1)
+                self.notify_motion(1, 1)
                 return True
             except Failure:
                 return False
 
         until(session, "no remote pointer", moved)
 
-    def move(self, x, y):
+    def notify_motion(self, x, y):
         self.call("NotifyPointerMotionAbsolute", "(sdd)", self.stream, float(x), float(y))
+
+    def move(self, x, y):
+        self.notify_motion(x, y)
+        until(self.session, f"the pointer did not come to {x},{y}",
+              lambda: self.shell.eval("global.get_pointer().slice(0, 2)") == [x, y])
 
     def button(self, code, pressed):
         self.call("NotifyPointerButton", "(ib)", code, pressed)
