@@ -14,8 +14,8 @@ import select
 import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-import wayland  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "session"))
+import wayland_client as wayland  # noqa: E402
 
 
 def main(width, height, title):

@@ -26,10 +26,15 @@ LOCALE = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES")
 
 
 class Play:
-    def __init__(self, session, user, desktop, layout, program, client, entry):
+    def __init__(self, session, user, desktop, layout, program, client, entry=None):
+        """user: the TestUser the game runs as, beside a desktop run as that
+        user; None where the game is the test's own client (sway's). entry:
+        the desktop entry's template, installed for the desktop to name the
+        game's windows by."""
         self.s, self.user, self.desktop, self.layout, self.client = session, user, desktop, layout, client
-        self.program = user.program(program)
-        self.install_entry(user.program(entry))
+        self.program = user.program(program) if user else program
+        if entry:
+            self.install_entry(user.program(entry))
 
     def install_entry(self, template):
         """The game's desktop entry, by which the desktop names the game's
@@ -132,11 +137,11 @@ class Play:
         start = self.find(kind)
         pointer.move(x, y)
         pointer.button(BUTTONS["left"], True)
-        self.desktop.wait_moving(lambda: self.find(kind), x, y)
+        base = self.desktop.wait_moving(lambda: self.find(kind), x, y)
         for i in range(1, 6):
             pointer.move(x + dx * i // 5, y + dy * i // 5)
         pointer.button(BUTTONS["left"], False)
-        to = (start["x"] + dx, start["y"] + dy)
+        to = (base["x"] + dx, base["y"] + dy)
         if not self.eventually(lambda: (lambda w: w and (w["x"], w["y"]) == to)(self.find(kind))):
             window = self.find(kind)
             report.fail(f"{kind} drag: {start['x']},{start['y']} -> {window['x']},{window['y']}, not by {dx},{dy}")
@@ -164,7 +169,7 @@ class Play:
         """The splash, then the game window about two seconds later, in front
         with the focus; both inside the screen. Returns the game window."""
         started = time.monotonic()
-        self.game = self.s.start(Game(self.program, env=self.game_env(), as_user=True))
+        self.game = self.s.start(Game(self.program, env=self.game_env(), as_user=self.user is not None))
         process = self.game.process
         splash = self.s.wait_for(lambda: self.find("splash"), "no splash", process=process)
         window = self.s.wait_for(lambda: self.find("game"), "no game window", process=process)

@@ -191,10 +191,11 @@ class Desktop(Piece):
 
     def wait_moving(self, find, x, y):
         """Returns once the compositor moves the window (find() gives it)
-        with the pointer, pressed at (x, y): the compositor says so, in the
-        window's "moving"."""
+        with the pointer, pressed at (x, y), and where the window is then:
+        the compositor says so, in the window's "moving"."""
         until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}",
               lambda: find()["moving"])
+        return find()
 
     def attention(self, window):
         """How the desktop shows the player a window that asked for the
@@ -205,19 +206,27 @@ class Desktop(Piece):
 class Sway(Desktop):
     """Headless sway (wlroots), its windows from its IPC, input through the
     virtual pointer and keyboard of wayland_client. Focus only by clicks: a
-    pointer passing over a window does not restack them."""
+    pointer passing over a window does not restack them. sway runs as the
+    test user, with a home and runtime folder of its own; its clients may
+    be the test's own (root's): they find its sockets by their full paths,
+    in the session's environment (WAYLAND_DISPLAY, SWAYSOCK)."""
 
     name, log = "sway", "sway"
 
-    def launch(self, session):
-        config = os.path.join(self.user.home, "sway.conf")
+    def __init__(self, screen):
+        super().__init__(None, screen)
+
+    def start(self, session):
+        self.session, self.processes = session, []
+        home, runtime = session.user_directory("sway"), session.user_directory("sway-run")
+        config = os.path.join(home, "sway.conf")
         with open(config, "w") as f:
             f.write("xwayland disable\n"
                     "output HEADLESS-1 mode %dx%d position 0 0\n" % self.screen
                     + "focus_follows_mouse no\n")
-        env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
-        compositor = self.spawn("sway", ["sway", "-d", "-c", config], env)
-        runtime = self.env["XDG_RUNTIME_DIR"]
+        self.env = dict(session.env, HOME=home, XDG_RUNTIME_DIR=runtime, WLR_BACKENDS="headless",
+                        WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        compositor = self.spawn("sway", ["sway", "-d", "-c", config])
 
         def sockets():
             if not compositor.alive():
@@ -225,10 +234,12 @@ class Sway(Desktop):
             names = os.listdir(runtime)
             display = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
             ipc = [n for n in names if n.startswith("sway-ipc.")]
-            return display and ipc and (display[0], os.path.join(runtime, ipc[0]))
+            return display and ipc and (os.path.join(runtime, display[0]), os.path.join(runtime, ipc[0]))
 
         display, ipc = until(session, "sway made no sockets", sockets)
-        self.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc)
+        session.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc, QT_QPA_PLATFORM="wayland")
+        session.env.pop("DISPLAY", None)
+        self.env = session.env
         self.wl = wayland_client.Connection(self.env)
         # The seat has its pointer and keyboard for the whole test: a client
         # binds them when the seat gains them, and a press sent on a device
@@ -237,7 +248,7 @@ class Sway(Desktop):
         self.keyboard = wayland_client.VirtualKeyboard(self.wl)
 
     def message(self, *command):
-        done = self.session.run(["swaymsg", *command], env=self.env, as_user=True)
+        done = self.session.run(["swaymsg", *command])
         if done.returncode != 0:
             raise Failure(f"swaymsg {' '.join(command)}: {done.stderr}")
         return done.stdout
@@ -257,23 +268,24 @@ class Sway(Desktop):
         return out
 
     def screenshot(self, path):
-        mine = os.path.join(self.user.home, "screen.png")
-        if self.session.run(["grim", mine], env=self.env, as_user=True).returncode == 0:
-            shutil.copy(mine, path)
+        self.session.run(["grim", path])
 
     def wait_moving(self, find, x, y):
         """sway tells no one of a move: the pointer goes a pixel to the side
         and back until the window follows it (sway has handled each motion
-        of the virtual pointer when its round trip ends)."""
+        of the virtual pointer when its round trip ends). The move may have
+        begun with the pointer on either pixel: where the window is with
+        the pointer back at (x, y) is where the drag starts from."""
         start = find()
 
         def follows():
             self.pointer.move(x + 1, y)
-            moved = find()["x"] != start["x"]
+            aside = find()
             self.pointer.move(x, y)
-            return moved
+            back = find()
+            return (aside["x"], back["x"]) != (start["x"], start["x"]) and back
 
-        until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}", follows)
+        return until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}", follows)
 
 
 class KWin(Desktop):
