@@ -25,6 +25,13 @@ from .wayland_client import BUTTONS
 LOCALE = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES")
 
 
+def player_locale(session):
+    """The locale the test was started in, for the game, in place of the
+    tools' own (a variable set to None is taken out): a run in any locale
+    shows that the game does not depend on it."""
+    return {name: None for name in LOCALE} | session.caller_locale
+
+
 class Play:
     def __init__(self, session, user, desktop, layout, program, client, entry=None):
         """user: the TestUser the game runs as, beside a desktop run as that
@@ -151,8 +158,7 @@ class Play:
     def game_env(self):
         """The game's environment beside the session's: the caller's locale
         (the tools keep a UTF-8 one of their own), Qt's platform."""
-        env = {name: None for name in LOCALE}
-        env.update(self.s.caller_locale)
+        env = player_locale(self.s)
         env["QT_QPA_PLATFORM"] = "xcb" if self.client == "x11" else "wayland"
         if self.client == "wayland":
             env["DISPLAY"] = None
