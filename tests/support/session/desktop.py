@@ -266,11 +266,15 @@ class Launcher:
     def find(self):
         return self.play.desktop.find(self.TITLE, self.size)
 
+    def focused(self):
+        window = self.find()
+        return window and window["focused"]
+
     def focus(self):
-        if not self.find()["focused"]:
+        if not self.focused():
             self.play.desktop.pointer.click(*self.corner)
             self.play.until(lambda: f"a click did not focus the launcher: {self.play.desktop.windows()}",
-                            lambda: self.find()["focused"])
+                            self.focused)
 
     def start(self):
         self.focus()

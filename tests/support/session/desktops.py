@@ -429,8 +429,15 @@ class GnomeShell(Desktop):
         return json.loads(result) if result else None
 
     def windows(self):
+        # A window counts once the shell shows it where it is: its mapping's
+        # animation done (until then it is drawn shrunk, and a click at its
+        # place goes to what is under it: a launcher "just mapped" lost its
+        # first click), and its picture at its place after a move (the
+        # pointer's place in the window is reckoned from the picture's).
         return self.eval("""global.display.sort_windows_by_stacking(global.display.list_all_windows())
-            .filter(w => !w.is_override_redirect())
+            .filter(w => { const a = w.get_compositor_private(), b = w.get_buffer_rect();
+                           return !w.is_override_redirect() && a && !Main.wm._mapping.has(a)
+                                  && a.x === b.x && a.y === b.y; })
             .map(w => { const r = w.frame_rect_to_client_rect(w.get_frame_rect());
                         return {title: w.get_title(), x: r.x, y: r.y, w: r.width, h: r.height,
                                 focused: w.has_focus(), attention: w.demands_attention,
