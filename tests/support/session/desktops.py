@@ -387,6 +387,10 @@ class GnomeShell(Desktop):
                     "disable-user-extensions=false\nwelcome-dialog-last-shown-version='99'\n")
         extensions = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions")
         os.makedirs(extensions, exist_ok=True)
+        # Its notice that there is no screen lock without GDM, once told, is
+        # not told again: told, it would hold the game's notice back for as
+        # long as the test gives the shell no input.
+        open(os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "lock-warning-shown"), "w").close()
         shutil.copytree(self.user.file("gnome-shell-extension"), os.path.join(extensions, self.EXTENSION))
         self.user.own()
         self.env.update(GSETTINGS_BACKEND="keyfile", XDG_CURRENT_DESKTOP="GNOME")
@@ -432,12 +436,14 @@ class GnomeShell(Desktop):
         # A window counts once the shell shows it where it is: its mapping's
         # animation done (until then it is drawn shrunk, and a click at its
         # place goes to what is under it: a launcher "just mapped" lost its
-        # first click), and its picture at its place after a move (the
-        # pointer's place in the window is reckoned from the picture's).
+        # first click), and its picture laid out at its place after a move
+        # (the pointer's place in the window is reckoned from the picture's,
+        # which follows the window at the next frame).
         return self.eval("""global.display.sort_windows_by_stacking(global.display.list_all_windows())
             .filter(w => { const a = w.get_compositor_private(), b = w.get_buffer_rect();
+                           const [x, y] = a ? a.get_transformed_position() : [];
                            return !w.is_override_redirect() && a && !Main.wm._mapping.has(a)
-                                  && a.x === b.x && a.y === b.y; })
+                                  && Math.round(x) === b.x && Math.round(y) === b.y; })
             .map(w => { const r = w.frame_rect_to_client_rect(w.get_frame_rect());
                         return {title: w.get_title(), x: r.x, y: r.y, w: r.width, h: r.height,
                                 focused: w.has_focus(), attention: w.demands_attention,
@@ -446,7 +452,6 @@ class GnomeShell(Desktop):
     def attention(self, window):
         """GNOME Shell tells of a window that demands attention in a
         notification; a click on its banner brings the window forward."""
-        # The shell's own notices (no screen lock without GDM) may come first.
         shown = """(t => t._banner && t._notification.bannerBodyText.includes(%s)
                     && t._notificationState === imports.ui.messageTray.State.SHOWN)(Main.messageTray)"""
         if not self.session.wait_for(lambda: self.eval(shown % json.dumps(window["title"])), "",
