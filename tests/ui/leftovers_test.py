@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """No process of a desktop test outlives it, however it ends: passed, failed
-(a planted fault: a layout whose game window never comes), ended by SIGTERM
+(a planted fault: a game that fails at its start), ended by SIGTERM
 (as ctest's timeout ends a test), by Ctrl+C (SIGINT) or killed outright
 (SIGKILL, which reaches its first process only) while its desktop runs; and a failed run leaves its logs where it
 says. Each run is a real desktop test (KWin's, and GNOME Shell's, whose
@@ -9,7 +9,6 @@ those of its PID namespace, found in /proc by the namespace's inode.
 
 Usage: leftovers_test.py GAME LAYOUT LOGS
 """
-import json
 import os
 import signal
 import subprocess
@@ -81,14 +80,13 @@ def main(game, layout, logs):
     if os.getuid() != 0:
         print("SKIP: the runs' namespaces are made as root")
         return 77
-    with open(layout) as f:
-        planted = json.load(f)
-    planted["game"]["title"] = "no such window"
-    broken = tempfile.NamedTemporaryFile("w", suffix=".json", delete=False)
-    json.dump(planted, broken)
+    # The planted fault: a game that fails at its start, saying so.
+    broken = tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False)
+    broken.write("#!/bin/sh\necho planted fault >&2\nexit 3\n")
     broken.close()
+    os.chmod(broken.name, 0o755)
     runs = [Run("passed", "kwin", game, layout, logs),
-            Run("failed", "gnome", game, broken.name, logs),
+            Run("failed", "gnome", broken.name, layout, logs),
             Run("sigterm", "gnome", game, layout, logs, signal.SIGTERM),
             Run("sigint", "kwin", game, layout, logs, signal.SIGINT),
             Run("sigkill", "gnome", game, layout, logs, signal.SIGKILL)]
@@ -112,6 +110,8 @@ def main(game, layout, logs):
         if run.name == "failed":
             told = f"the logs are in {run.logs}" in output
             kept = all(os.path.exists(os.path.join(run.logs, n)) for n in ("gnome-shell.log", "game.stderr", "screen.png"))
+            with open(os.path.join(run.logs, "game.stderr")) as f:
+                kept = kept and "planted fault" in f.read()
             if not told or not kept:
                 faults.append(f"failed: its logs not told ({told}) or not kept ({os.listdir(run.logs)}):\n{output}")
     os.remove(broken.name)
