@@ -115,6 +115,28 @@ class DeviceHelper(wayland_client.Pointer, wayland_client.Keyboard):
         self.request("key", code, int(pressed))
 
 
+def clear_stale_x_locks():
+    """Takes away the lock files of X displays that no server serves. An X
+    server ended with its PID namespace (a test killed outright) leaves its
+    lock behind, naming a process by its number in that namespace; in
+    another test's namespace that number is as likely as not one of the
+    test's own processes, so the compositor there takes the lock for a
+    live one, and after fifty such gives up starting Xwayland. A display is
+    served while its abstract socket is bound (every test shares the
+    machine's network namespace)."""
+    with open("/proc/net/unix") as f:
+        served = {line.split()[-1] for line in f if "@/tmp/.X11-unix/X" in line}
+    for name in os.listdir("/tmp"):
+        if name.startswith(".X") and name.endswith("-lock"):
+            number = name[2:-5]
+            if number.isdigit() and f"@/tmp/.X11-unix/X{number}" not in served:
+                for path in (os.path.join("/tmp", name), f"/tmp/.X11-unix/X{number}"):
+                    try:
+                        os.remove(path)
+                    except OSError:
+                        pass
+
+
 def read(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -307,6 +329,8 @@ class KWin(Desktop):
             f.write(f'#!/bin/sh\nenv >"{told}.tmp" && mv "{told}.tmp" "{told}"\n')
         os.chmod(ready, 0o755)
         self.user.own()
+        if self.x11:
+            clear_stale_x_locks()
         env = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1",
                    QT_LOGGING_RULES="kwin_scripting=true;js=true", KWIN_COMPOSE="Q")
         argv = [kwin, "--virtual", "--width", str(self.screen[0]), "--height", str(self.screen[1]),
@@ -397,6 +421,8 @@ class GnomeShell(Desktop):
         # The screen cast that carries remote input runs on PipeWire.
         self.spawn("pipewire", ["pipewire"])
         self.spawn("wireplumber", ["wireplumber"])
+        if self.x11:
+            clear_stale_x_locks()
         argv = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "%dx%d" % self.screen,
                 "--wayland-display", "vintobolt-test"] + ([] if self.x11 else ["--no-x11"])
         compositor = self.spawn("gnome-shell", argv)
