@@ -38,12 +38,25 @@ def namespace_of(pid):
     return None
 
 
-def in_namespace(inode):
+def uptime():
+    with open("/proc/uptime") as f:
+        return float(f.read().split()[0])
+
+
+def started(pid):
+    """When the process started, in seconds since the boot."""
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[19]) / os.sysconf("SC_CLK_TCK")
+
+
+def in_namespace(inode, before):
+    """The processes of that namespace started before the time given: once
+    a namespace has gone, a new one (another test's) may get its number."""
     found = []
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
-                if os.readlink(f"/proc/{entry}/ns/pid") == inode:
+                if os.readlink(f"/proc/{entry}/ns/pid") == inode and started(entry) <= before:
                     with open(f"/proc/{entry}/cmdline", "rb") as f:
                         found.append(entry + " " + f.read().replace(b"\0", b" ").decode(errors="replace"))
             except OSError:
@@ -70,6 +83,8 @@ class Run:
                 # To its process group, as a terminal's Ctrl+C: unshare, the
                 # first of the group, leaves SIGINT and SIGTERM to the run.
                 (os.kill if self.end == signal.SIGKILL else os.killpg)(self.process.pid, self.end)
+        self.process.wait()
+        self.ended = uptime()
 
     def finish(self):
         self.reading.join()
@@ -97,9 +112,9 @@ def main(game, layout, logs):
             faults.append(f"{run.name}: the run made no namespace of its own")
             continue
         deadline = time.monotonic() + 10  # the kernel ends a namespace's processes at once
-        while in_namespace(run.inode) and time.monotonic() < deadline:
+        while in_namespace(run.inode, run.ended) and time.monotonic() < deadline:
             time.sleep(0.05)
-        left = in_namespace(run.inode)
+        left = in_namespace(run.inode, run.ended)
         expected = {"passed": 0, "failed": 1, "sigterm": 128 + signal.SIGTERM, "sigint": 128 + signal.SIGINT,
                     "sigkill": -signal.SIGKILL}[run.name]
         print(f"{run.name}: ended with {status}, {len(left)} processes left")
