@@ -183,6 +183,7 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     connect(goButton, &QPushButton::clicked, this, &FrmGame::go);
     connect(newGameButton, &QPushButton::clicked, this, &FrmGame::newGameAsked);
     connect(aboutButton, &QPushButton::clicked, this, &FrmGame::aboutAsked);
+    connect(aboutButton, &QPushButton::pressed, this, &FrmGame::aboutPressed);
     connect(exitButton, &QPushButton::clicked, this, &FrmGame::exitAsked);
     // The wheel reaches the control under the pointer (a picture, a list, a
     // button); the application hands it to the window first.

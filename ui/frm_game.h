@@ -47,6 +47,8 @@ signals:
     void newGameAsked();
     void aboutAsked();
     void exitAsked();
+    // «об игре» is pressed (aboutAsked follows at its release).
+    void aboutPressed();
     // The window is closing, whether the program or the window system
     // (Alt+F4, the window manager's close button) closes it.
     void closing();

@@ -114,6 +114,16 @@ void Program::showGame()
         gameWindow = new FrmGame(pictureSet);
         connect(gameWindow, &FrmGame::newGameAsked, this, &Program::newGame);
         connect(gameWindow, &FrmGame::aboutAsked, this, &Program::showAbout);
+        // An open About comes forward at the press of «об игре», the click
+        // after it finding it in front. A Wayland compositor that prevents
+        // focus stealing (mutter) moves the keyboard to a window already
+        // open only with a token that vouches for the player's input: the
+        // surface under the pointer and the serial of the press, which its
+        // grab keeps. Qt 6.4 asks for one with the serial of the last input,
+        // which by the click is the release's.
+        connect(gameWindow, &FrmGame::aboutPressed, this, [this] {
+            if (about()) bringAboutForward();
+        });
         connect(gameWindow, &FrmGame::exitAsked, this, &Program::exitAll);
         // Exit and New game close the window once the program has let go of
         // it; a close it did not ask for (Alt+F4, the window manager's close
@@ -165,7 +175,16 @@ void Program::showAbout()
         // window system stacks a window over its transient parent.
         if (gameWindow) setTransientParent(aboutWindow, gameWindow);
         aboutWindow->show();
-    } else if (raisedOnlyWhenMapped()) {
+        aboutWindow->raise();
+        aboutWindow->activateWindow();
+    } else if (!aboutWindow->isActiveWindow()) {
+        bringAboutForward();
+    }
+}
+
+void Program::bringAboutForward()
+{
+    if (raisedOnlyWhenMapped()) {
         // A window mapped anew comes up on top there; the compositor places
         // it afresh, and xdg-shell lets no client say where.
         aboutWindow->hide();

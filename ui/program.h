@@ -63,6 +63,8 @@ private:
     void renderPictures();
     // Centres a window on the screen the game is played on.
     void place(QWidget* window);
+    // The open About window to the front, with the keyboard.
+    void bringAboutForward();
 
     PictureSet pictureSet;
     QPointer<FrmGame> gameWindow;

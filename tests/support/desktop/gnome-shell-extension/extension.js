@@ -1,0 +1,8 @@
+// GNOME Shell answers Eval on its bus only in unsafe mode; the test asks it
+// about its windows and its notifications that way.
+function init() {
+    return {
+        enable() { global.context.unsafe_mode = true; },
+        disable() {},
+    };
+}

@@ -1,0 +1,553 @@
+"""The desktops a test of the real program runs the game on, each started by
+the test headless: sway, GNOME Shell and KWin. Each is one piece of the
+session: one start (its own log, readiness on an event: its sockets, its
+name on the bus, its first program started), the windows it lists (title,
+client rectangle, focus, whether it is being moved), its pointer and
+keyboard (wayland_client's devices, or the compositor's own over the bus),
+and its end with the session.
+
+    user = s.start(TestUser())                # HOME, runtime, session bus of the test's user
+    desktop = s.start(KWin((1280, 800), x11=False))
+    desktop.find("Vintobolt", (713, 449)); desktop.pointer.click(x, y)
+    desktop.keyboard.press("alt+F4")
+
+The compositors will not run as root: when the test is root they, and the
+game beside them, run as the unprivileged user, with a home, runtime folder
+and session bus of that user's (TestUser). Windows are matched by title and
+client size, never by the size of a frame, which depends on the decoration
+theme installed."""
+import json
+import os
+import shutil
+import subprocess
+
+from . import report, wayland_client
+from .buses import SessionBus
+from .core import Piece, POLL, TIMEOUT  # noqa: F401
+
+FILES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "desktop")
+
+
+class Failure(Exception):
+    """A call to the desktop that it refused."""
+
+
+def until(session, what, test, timeout=TIMEOUT):
+    """session.wait_for, with a message made when it is needed."""
+    return session.wait_for(test, what() if callable(what) else what, timeout)
+
+
+class TestUser(Piece):
+    """The session's home, settings and runtime folder made the test user's
+    (nobody, when the test is root), and a session bus of that user's that
+    the test may call too. The helper files a desktop reads are copied where
+    that user can read them (the build tree need not be readable to it):
+    files(name) is such a copy of tests/support/desktop/NAME, program(path)
+    of a program."""
+
+    def start(self, session):
+        self.session = session
+        home = session.user_directory("user")
+        runtime = session.user_directory("user-run")
+        session.env.update(HOME=home, XDG_RUNTIME_DIR=runtime,
+                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"))
+        self.home = home
+        self.copies = os.path.join(home, "files")
+        shutil.copytree(FILES, self.copies)
+        shutil.copy(wayland_client.__file__, self.copies)
+        self.bus = session.start(SessionBus(config=self.file("session-bus.conf"), as_user=True))
+        self.processes = []
+
+    def file(self, name):
+        return os.path.join(self.copies, name)
+
+    def program(self, path):
+        copy = os.path.join(self.copies, os.path.basename(path))
+        shutil.copy(path, copy)
+        return copy
+
+    def own(self):
+        """Hands what the test wrote in the home to the test user."""
+        if self.session.as_root:
+            for root, dirs, names in os.walk(self.home):
+                for name in dirs + names:
+                    os.lchown(os.path.join(root, name), 65534, 65534)
+
+
+def bus(session, config):
+    """Another D-Bus daemon, of that configuration, run as the test user;
+    its address."""
+    address = session.env["DBUS_SESSION_BUS_ADDRESS"]
+    piece = session.start(SessionBus(config=config, as_user=True))
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    return piece.address
+
+
+class DeviceHelper(wayland_client.Pointer, wayland_client.Keyboard):
+    """A device of wayland_client run by a helper process as the test user
+    (wayland_client.serve), for a compositor that grants it only to a client
+    it can see."""
+
+    def __init__(self, desktop, device):
+        self.process = desktop.spawn(
+            device, ["/usr/bin/python3", desktop.user.file("wayland_client.py"), device],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.answered(f"no {device}")
+
+    def answered(self, what):
+        if self.process.popen.stdout.readline() != b"ok\n":
+            report.fail(f"{what}: {self.process.log_tail()}")
+
+    def request(self, *words):
+        self.process.popen.stdin.write((" ".join(map(str, words)) + "\n").encode())
+        self.process.popen.stdin.flush()
+        self.answered(" ".join(map(str, words)))
+
+    def move(self, x, y):
+        self.request("move", x, y)
+
+    def button(self, code, pressed):
+        self.request("button", code, int(pressed))
+
+    def key(self, code, pressed):
+        self.request("key", code, int(pressed))
+
+
+def clear_stale_x_locks():
+    """Takes away the lock files of X displays that no server serves. An X
+    server ended with its PID namespace (a test killed outright) leaves its
+    lock behind, naming a process by its number in that namespace; in
+    another test's namespace that number is as likely as not one of the
+    test's own processes, so the compositor there takes the lock for a
+    live one, and after fifty such gives up starting Xwayland. A display is
+    served while its abstract socket is bound (every test shares the
+    machine's network namespace)."""
+    with open("/proc/net/unix") as f:
+        served = {line.split()[-1] for line in f if "@/tmp/.X11-unix/X" in line}
+    for name in os.listdir("/tmp"):
+        if name.startswith(".X") and name.endswith("-lock"):
+            number = name[2:-5]
+            if number.isdigit() and f"@/tmp/.X11-unix/X{number}" not in served:
+                for path in (os.path.join("/tmp", name), f"/tmp/.X11-unix/X{number}"):
+                    try:
+                        os.remove(path)
+                    except OSError:
+                        pass
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+class Bus:
+    """Calls on a bus, through GLib's D-Bus client."""
+
+    def __init__(self, address):
+        import gi
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+        self.Gio, self.GLib = Gio, GLib
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+    def call(self, service, path, interface, method, signature=None, *args):
+        parameters = self.GLib.Variant(signature, args) if signature else None
+        try:
+            result = self.connection.call_sync(service, path, interface, method, parameters,
+                                               None, 0, TIMEOUT * 1000, None)
+        except self.GLib.Error as error:
+            raise Failure(f"{service} {path} {interface}.{method}: {error.message}")
+        return result.unpack() if result else None
+
+    def has_owner(self, name):
+        return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "NameHasOwner", "(s)", name)[0]
+
+
+class Desktop(Piece):
+    """What the tests need of a compositor. A subclass starts it (start,
+    which sets env: the environment of its clients), lists its windows
+    bottom to top (windows: dicts with title, x, y, w, h of the client,
+    focused, moving) and gives a pointer and a keyboard."""
+
+    name = log = None
+
+    def __init__(self, user, screen, x11=False):
+        self.user, self.screen, self.x11 = user, screen, x11
+
+    def start(self, session):
+        # What the compositor tells its clients (its displays) goes into the
+        # session's environment, for the game and the other clients.
+        self.session, self.env = session, session.env
+        self.processes = []
+        self.launch(session)
+
+    def spawn(self, name, argv, env=None, **options):
+        process = self.session.spawn(name, argv, env=env or self.env, as_user=True, **options)
+        self.processes.append(process)
+        return process
+
+    def said(self):
+        """What the compositor has written to its log."""
+        return read(self.session.log(self.log + ".log"))
+
+    def find(self, title, size):
+        """The last listed (topmost) window of that title and client size,
+        with top (whether it is the topmost of all), or None."""
+        windows = self.windows()
+        found = None
+        for at, window in enumerate(windows):
+            if window["title"] == title and (window["w"], window["h"]) == tuple(size):
+                found = dict(window, top=at == len(windows) - 1)
+        return found
+
+    def screenshot(self, path):
+        """Saves what the screen shows, where the compositor lets the test."""
+
+    def wait_moving(self, find, x, y):
+        """Returns once the compositor moves the window (find() gives it)
+        with the pointer, pressed at (x, y), and where the window is then:
+        the compositor says so, in the window's "moving"."""
+        until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}",
+              lambda: find()["moving"])
+        return find()
+
+    def attention(self, window):
+        """How the desktop shows the player a window that asked for the
+        focus and did not get it, one click away; None if it does not."""
+        return None
+
+
+class Sway(Desktop):
+    """Headless sway (wlroots), its windows from its IPC, input through the
+    virtual pointer and keyboard of wayland_client. Focus only by clicks: a
+    pointer passing over a window does not restack them. sway runs as the
+    test user, with a home and runtime folder of its own; its clients may
+    be the test's own (root's): they find its sockets by their full paths,
+    in the session's environment (WAYLAND_DISPLAY, SWAYSOCK)."""
+
+    name, log = "sway", "sway"
+
+    def __init__(self, screen):
+        super().__init__(None, screen)
+
+    def start(self, session):
+        self.session, self.processes = session, []
+        home, runtime = session.user_directory("sway"), session.user_directory("sway-run")
+        config = os.path.join(home, "sway.conf")
+        with open(config, "w") as f:
+            f.write("xwayland disable\n"
+                    "output HEADLESS-1 mode %dx%d position 0 0\n" % self.screen
+                    + "focus_follows_mouse no\n")
+        self.env = dict(session.env, HOME=home, XDG_RUNTIME_DIR=runtime, WLR_BACKENDS="headless",
+                        WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        compositor = self.spawn("sway", ["sway", "-d", "-c", config])
+
+        def sockets():
+            if not compositor.alive():
+                report.skip("sway did not start: " + compositor.log_tail())
+            names = os.listdir(runtime)
+            display = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+            ipc = [n for n in names if n.startswith("sway-ipc.")]
+            return display and ipc and (os.path.join(runtime, display[0]), os.path.join(runtime, ipc[0]))
+
+        display, ipc = until(session, "sway made no sockets", sockets)
+        session.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc, QT_QPA_PLATFORM="wayland")
+        session.env.pop("DISPLAY", None)
+        self.env = session.env
+        self.wl = wayland_client.Connection(self.env)
+        # The seat has its pointer and keyboard for the whole test: a client
+        # binds them when the seat gains them, and a press sent on a device
+        # that has just appeared would be lost.
+        self.pointer = wayland_client.VirtualPointer(self.wl, self.screen)
+        self.keyboard = wayland_client.VirtualKeyboard(self.wl)
+
+    def message(self, *command):
+        done = self.session.run(["swaymsg", *command])
+        if done.returncode != 0:
+            raise Failure(f"swaymsg {' '.join(command)}: {done.stderr}")
+        return done.stdout
+
+    def windows(self):
+        out = []
+
+        def walk(node):
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                if child.get("pid"):
+                    r = child["rect"]
+                    out.append({"title": child["name"], "x": r["x"], "y": r["y"], "w": r["width"],
+                                "h": r["height"], "focused": child["focused"]})
+                walk(child)
+
+        walk(json.loads(self.message("-t", "get_tree")))
+        return out
+
+    def screenshot(self, path):
+        self.session.run(["grim", path])
+
+    def wait_moving(self, find, x, y):
+        """sway tells no one of a move: the pointer goes a pixel to the side
+        and back until the window follows it (sway has handled each motion
+        of the virtual pointer when its round trip ends). The move may have
+        begun with the pointer on either pixel: where the window is with
+        the pointer back at (x, y) is where the drag starts from."""
+        start = find()
+
+        def follows():
+            self.pointer.move(x + 1, y)
+            aside = find()
+            self.pointer.move(x, y)
+            back = find()
+            return (aside["x"], back["x"]) != (start["x"], start["x"]) and back
+
+        return until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}", follows)
+
+
+class KWin(Desktop):
+    """Headless KWin, its windows from a script of its own, input through its
+    fake-input protocol."""
+
+    name, log = "KWin", "kwin"
+
+    def launch(self, session):
+        home = self.user.home
+        # The packaged binary carries a file capability that a container may
+        # refuse to grant; a plain copy runs without it.
+        kwin = self.user.program(shutil.which("kwin_wayland"))
+        # KWin starts this once it is ready, with its displays in the
+        # environment; it writes them down and ends.
+        told = os.path.join(home, "kwin.env")
+        ready = os.path.join(home, "kwin-ready.sh")
+        with open(ready, "w") as f:
+            f.write(f'#!/bin/sh\nenv >"{told}.tmp" && mv "{told}.tmp" "{told}"\n')
+        os.chmod(ready, 0o755)
+        self.user.own()
+        if self.x11:
+            clear_stale_x_locks()
+        env = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1",
+                   QT_LOGGING_RULES="kwin_scripting=true;js=true", KWIN_COMPOSE="Q")
+        argv = [kwin, "--virtual", "--width", str(self.screen[0]), "--height", str(self.screen[1]),
+                "--socket", "vintobolt-test", "--no-lockscreen"] + (["--xwayland"] if self.x11 else [])
+        compositor = self.spawn("kwin", argv + [ready], env)
+
+        def started():
+            if not compositor.alive():
+                report.skip("KWin did not start: " + compositor.log_tail())
+            return os.path.exists(told)
+
+        until(session, "KWin did not start its first program", started)
+        with open(told) as f:
+            environment = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        self.env["WAYLAND_DISPLAY"] = environment["WAYLAND_DISPLAY"]
+        if self.x11:
+            if "DISPLAY" not in environment:
+                report.skip("KWin started no Xwayland: " + compositor.log_tail())
+            for name in ("DISPLAY", "XAUTHORITY"):
+                if name in environment:
+                    self.env[name] = environment[name]
+        self.bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        until(session, "KWin is not on the bus", lambda: self.bus.has_owner("org.kde.KWin"))
+        self.pointer = self.keyboard = DeviceHelper(self, "fake-input")
+        with open(self.user.file("kwin_windows.js")) as f:
+            self.script = f.read()
+        self.scripts = 0
+
+    def windows(self):
+        """Through a script that prints them to KWin's log."""
+        self.scripts += 1
+        marker = f"vintobolt-windows-{self.scripts}:"
+        path = os.path.join(self.user.home, f"windows-{self.scripts}.js")
+        with open(path, "w") as f:
+            f.write(self.script.replace("MARKER", marker))
+        name = f"vintobolt-{self.scripts}"
+        call = lambda *a: self.bus.call("org.kde.KWin", *a)
+        (number,) = call("/Scripting", "org.kde.kwin.Scripting", "loadScript", "(ss)", path, name)
+        call(f"/{number}", "org.kde.kwin.Script", "run")
+
+        def printed():
+            log = self.said()
+            at = log.find(marker)
+            if at < 0:
+                return None
+            line = log[at + len(marker):].split("\n", 1)[0]
+            return line if line.endswith(("]", ']"')) else None
+
+        text = until(self.session, "KWin's script printed nothing", printed)
+        call("/Scripting", "org.kde.kwin.Scripting", "unloadScript", "(s)", name)
+        os.remove(path)
+        return json.loads(text.rstrip('"').replace('\\"', '"'))
+
+    def attention(self, window):
+        """A Plasma desktop shows a window that demands attention in its
+        task manager, a click away; headless KWin has none to click."""
+        if window["attention"]:
+            return "KWin marks the game window as demanding attention (the task manager's entry)"
+        return None
+
+
+class GnomeShell(Desktop):
+    """Headless GNOME Shell, its windows from its Eval (opened by an
+    extension of the test's own), input through mutter's remote desktop."""
+
+    name, log = "GNOME Shell", "gnome-shell"
+    EXTENSION = "vintobolt-test@vintobolt.invalid"
+
+    def launch(self, session):
+        # It wants a system bus: a private one with nothing on it.
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = bus(session, self.user.file("system-bus.conf"))
+        # Settings in a file of the test's own: no welcome tour, and the one
+        # extension.
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(settings, exist_ok=True)
+        with open(os.path.join(settings, "keyfile"), "w") as f:
+            f.write(f"[org/gnome/shell]\nenabled-extensions=['{self.EXTENSION}']\n"
+                    "disable-user-extensions=false\nwelcome-dialog-last-shown-version='99'\n")
+        extensions = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions")
+        os.makedirs(extensions, exist_ok=True)
+        # Its notice that there is no screen lock without GDM, once told, is
+        # not told again: told, it would hold the game's notice back for as
+        # long as the test gives the shell no input.
+        open(os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "lock-warning-shown"), "w").close()
+        shutil.copytree(self.user.file("gnome-shell-extension"), os.path.join(extensions, self.EXTENSION))
+        self.user.own()
+        self.env.update(GSETTINGS_BACKEND="keyfile", XDG_CURRENT_DESKTOP="GNOME")
+        # The screen cast that carries remote input runs on PipeWire.
+        self.spawn("pipewire", ["pipewire"])
+        self.spawn("wireplumber", ["wireplumber"])
+        if self.x11:
+            clear_stale_x_locks()
+        argv = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "%dx%d" % self.screen,
+                "--wayland-display", "vintobolt-test"] + ([] if self.x11 else ["--no-x11"])
+        compositor = self.spawn("gnome-shell", argv)
+        self.bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
+
+        def ready():
+            if not compositor.alive():
+                report.skip("GNOME Shell did not start: " + compositor.log_tail())
+            try:
+                return self.bus.has_owner("org.gnome.Shell") and self.eval("!Main.layoutManager._startingUp")
+            except Failure:
+                return False  # its objects not yet on the bus, or the extension not yet enabled
+
+        until(session, lambda: "GNOME Shell did not come up: " + compositor.log_tail(), ready)
+        # The shell opens on the overview; a player starting a game sees the
+        # desktop.
+        self.eval("Main.overview.hide()")
+        until(session, "the overview stays open", lambda: not self.eval("Main.overview.visible"))
+        self.env["WAYLAND_DISPLAY"] = "vintobolt-test"
+        if self.x11:
+            for name in ("DISPLAY", "XAUTHORITY"):
+                self.env[name] = self.eval(f"imports.gi.GLib.getenv('{name}')") or ""
+            if not self.env["DISPLAY"]:
+                report.skip("GNOME Shell started no Xwayland: " + compositor.log_tail())
+        self.pointer = self.keyboard = RemoteDesktop(session, self)
+        # Headless mutter has no keyboard until its first key.
+        self.keyboard.press("shift")
+
+    def eval(self, code):
+        ok, result = self.bus.call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "Eval",
+                                   "(s)", code)
+        if not ok:
+            raise Failure(f"GNOME Shell's Eval: {code}: {result}")
+        return json.loads(result) if result else None
+
+    def windows(self):
+        # A window counts once the shell shows it where it is: its mapping's
+        # animation done (until then it is drawn shrunk, and a click at its
+        # place goes to what is under it: a launcher "just mapped" lost its
+        # first click), and its picture laid out at its place after a move
+        # (the pointer's place in the window is reckoned from the picture's,
+        # which follows the window at the next frame).
+        return self.eval("""global.display.sort_windows_by_stacking(global.display.list_all_windows())
+            .filter(w => { const a = w.get_compositor_private(), b = w.get_buffer_rect();
+                           const [x, y] = a ? a.get_transformed_position() : [];
+                           return !w.is_override_redirect() && a && !Main.wm._mapping.has(a)
+                                  && Math.round(x) === b.x && Math.round(y) === b.y; })
+            .map(w => { const r = w.frame_rect_to_client_rect(w.get_frame_rect());
+                        return {title: w.get_title(), x: r.x, y: r.y, w: r.width, h: r.height,
+                                focused: w.has_focus(), attention: w.demands_attention,
+                                moving: w.has_focus() && global.display.get_grab_op() !== 0}; })""")
+
+    def attention(self, window):
+        """GNOME Shell tells of a window that demands attention in a
+        notification; a click on its banner brings the window forward."""
+        shown = """(t => t._banner && t._notification.bannerBodyText.includes(%s)
+                    && t._notificationState === imports.ui.messageTray.State.SHOWN)(Main.messageTray)"""
+        if not self.session.wait_for(lambda: self.eval(shown % json.dumps(window["title"])), "",
+                                     on_timeout=lambda message: None):
+            return None
+        x, y, w, h = self.eval("""(() => { const b = Main.messageTray._bannerBin;
+            const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();
+            return [x, y, w, h].map(Math.round); })()""")
+        text = self.eval("(n => `${n.title}: ${n.bannerBodyText}`)(Main.messageTray._notification)")
+        self.pointer.click(x + w // 2, y + h // 2)
+        until(self.session,
+              lambda: f"a click on the notification {text!r} did not bring the game back: {self.windows()}",
+              lambda: self.find(window["title"], (window["w"], window["h"]))["focused"])
+        return f"GNOME Shell's notification {text!r}; a click on it brings the game window forward"
+
+    def screenshot(self, path):
+        # The shell writes it as the test user, in that user's home.
+        mine = os.path.join(self.user.home, "screen.png")
+        try:
+            self.bus.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                          "org.gnome.Shell.Screenshot", "Screenshot", "(bbs)", False, False, mine)
+            shutil.copy(mine, path)
+        except (Failure, OSError):
+            pass
+
+
+class RemoteDesktop(wayland_client.Pointer, wayland_client.Keyboard):
+    """mutter's remote desktop, a pointer and a keyboard over the bus, its
+    pointer on the screen cast of the monitor. mutter answers a call before
+    its input thread has handled the event: a motion is done once the shell
+    has the pointer there (and so the window under it), and the presses and
+    keys after it come in their order."""
+
+    SERVICE = "org.gnome.Mutter.RemoteDesktop"
+
+    def __init__(self, session, shell):
+        self.session, self.shell = session, shell
+        bus = shell.bus
+        call = bus.call
+        (path,) = call(self.SERVICE, "/org/gnome/Mutter/RemoteDesktop", self.SERVICE, "CreateSession")
+        (session_id,) = call(self.SERVICE, path, "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                             self.SERVICE + ".Session", "SessionId")
+        (cast,) = call("org.gnome.Mutter.ScreenCast", "/org/gnome/Mutter/ScreenCast",
+                       "org.gnome.Mutter.ScreenCast", "CreateSession", "(a{sv})",
+                       {"remote-desktop-session-id": bus.GLib.Variant("s", session_id)})
+        (self.stream,) = call("org.gnome.Mutter.ScreenCast", cast, "org.gnome.Mutter.ScreenCast.Session",
+                              "RecordMonitor", "(sa{sv})", "", {})
+        self.call = lambda method, *args: call(self.SERVICE, path, self.SERVICE + ".Session", method, *args)
+        self.call("Start")
+
+        # The pointer goes where the stream is, once mutter has started it.
+        def moved():
+            try:
+                self.notify_motion(1, 1)
+                return True
+            except Failure:
+                return False
+
+        until(session, "no remote pointer", moved)
+
+    def notify_motion(self, x, y):
+        self.call("NotifyPointerMotionAbsolute", "(sdd)", self.stream, float(x), float(y))
+
+    def move(self, x, y):
+        self.notify_motion(x, y)
+        until(self.session, f"the pointer did not come to {x},{y}",
+              lambda: self.shell.eval("global.get_pointer().slice(0, 2)") == [x, y])
+
+    def button(self, code, pressed):
+        self.call("NotifyPointerButton", "(ib)", code, pressed)
+
+    def key(self, code, pressed):
+        self.call("NotifyKeyboardKeycode", "(ub)", code, pressed)

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""No process of a desktop test outlives it, however it ends: passed, failed
+(a planted fault: a game that fails at its start), ended by SIGTERM
+(as ctest's timeout ends a test), by Ctrl+C (SIGINT) or killed outright
+(SIGKILL, which reaches its first process only) while its desktop runs; and a failed run leaves its logs where it
+says. Each run is a real desktop test (KWin's, and GNOME Shell's, whose
+shell went on at full speed for hours when left). A run's processes are
+those of its PID namespace, found in /proc by the namespace's inode.
+
+Usage: leftovers_test.py GAME LAYOUT LOGS
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DESKTOP_TEST = os.path.join(HERE, "desktop_test.py")
+
+
+def namespace_of(pid):
+    """The inode of the PID namespace of the process's first child (the
+    run's first process, under unshare), once it has one."""
+    for _ in range(500):
+        try:
+            with open(f"/proc/{pid}/task/{pid}/children") as f:
+                children = f.read().split()
+            if children:
+                inode = os.readlink(f"/proc/{children[0]}/ns/pid")
+                if inode != os.readlink("/proc/self/ns/pid"):
+                    return inode
+        except OSError:
+            pass
+        time.sleep(0.02)
+    return None
+
+
+def uptime():
+    with open("/proc/uptime") as f:
+        return float(f.read().split()[0])
+
+
+def started(pid):
+    """When the process started, in seconds since the boot."""
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[19]) / os.sysconf("SC_CLK_TCK")
+
+
+def in_namespace(inode, before):
+    """The processes of that namespace started before the time given: once
+    a namespace has gone, a new one (another test's) may get its number."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink(f"/proc/{entry}/ns/pid") == inode and started(entry) <= before:
+                    with open(f"/proc/{entry}/cmdline", "rb") as f:
+                        found.append(entry + " " + f.read().replace(b"\0", b" ").decode(errors="replace"))
+            except OSError:
+                pass
+    return found
+
+
+class Run:
+    def __init__(self, name, desktop, game, layout, logs, end=None):
+        self.name, self.end, self.logs = name, end, os.path.join(logs, name)
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", DESKTOP_TEST, "--logs", self.logs, desktop, "wayland", game, layout],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
+        self.inode = namespace_of(self.process.pid)
+        self.output = []
+        self.reading = threading.Thread(target=self.read)
+        self.reading.start()
+
+    def read(self):
+        """Its output, as it comes; ended by its signal once its desktop is up."""
+        for line in self.process.stdout:
+            self.output.append(line)
+            if self.end and " up, the game as " in line:
+                # To its process group, as a terminal's Ctrl+C: unshare, the
+                # first of the group, leaves SIGINT and SIGTERM to the run.
+                (os.kill if self.end == signal.SIGKILL else os.killpg)(self.process.pid, self.end)
+        self.process.wait()
+        self.ended = uptime()
+
+    def finish(self):
+        self.reading.join()
+        return self.process.wait(), "".join(self.output)
+
+
+def main(game, layout, logs):
+    if os.getuid() != 0:
+        print("SKIP: the runs' namespaces are made as root")
+        return 77
+    # The planted fault: a game that fails at its start, saying so.
+    broken = tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False)
+    broken.write("#!/bin/sh\necho planted fault >&2\nexit 3\n")
+    broken.close()
+    os.chmod(broken.name, 0o755)
+    runs = [Run("passed", "kwin", game, layout, logs),
+            Run("failed", "gnome", broken.name, layout, logs),
+            Run("sigterm", "gnome", game, layout, logs, signal.SIGTERM),
+            Run("sigint", "kwin", game, layout, logs, signal.SIGINT),
+            Run("sigkill", "gnome", game, layout, logs, signal.SIGKILL)]
+    faults = []
+    for run in runs:
+        status, output = run.finish()
+        if run.inode is None:
+            faults.append(f"{run.name}: the run made no namespace of its own")
+            continue
+        deadline = time.monotonic() + 10  # the kernel ends a namespace's processes at once
+        while in_namespace(run.inode, run.ended) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        left = in_namespace(run.inode, run.ended)
+        expected = {"passed": 0, "failed": 1, "sigterm": 128 + signal.SIGTERM, "sigint": 128 + signal.SIGINT,
+                    "sigkill": -signal.SIGKILL}[run.name]
+        print(f"{run.name}: ended with {status}, {len(left)} processes left")
+        if left:
+            faults.append(f"{run.name}: processes left:\n" + "\n".join(left))
+        if status != expected:
+            faults.append(f"{run.name}: ended with {status}, not {expected}:\n{output[-2000:]}")
+        if run.name == "failed":
+            told = f"the logs are in {run.logs}" in output
+            kept = all(os.path.exists(os.path.join(run.logs, n)) for n in ("gnome-shell.log", "game.stderr", "screen.png"))
+            with open(os.path.join(run.logs, "game.stderr")) as f:
+                kept = kept and "planted fault" in f.read()
+            if not told or not kept:
+                faults.append(f"failed: its logs not told ({told}) or not kept ({os.listdir(run.logs)}):\n{output}")
+    os.remove(broken.name)
+    for fault in faults:
+        print("FAIL:", fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
