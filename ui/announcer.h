@@ -23,12 +23,6 @@ public:
     // Takes away what was said before: a reader has had it by the next press.
     void clear();
 
-    // Log text as it is to be heard: without the separators and the hyphens
-    // around the banners and before the lines of a dialogue, and without the
-    // punctuation a reader names aloud (colons, semicolons, hyphens, brackets,
-    // quotes), so that only the words and the sentences' pauses are heard.
-    static QString spoken(const QString& logText);
-
 private:
     QWidget* window;
     std::vector<QPointer<QWidget>> said;

@@ -6,11 +6,11 @@
 #include <QtWidgets/QLabel>
 
 #include "accessible.h"
-#include "announcer.h"
 #include "look.h"
 #include "move_form.h"
 #include "pictures.h"
 #include "platform.h"
+#include "texts.h"
 
 namespace vintobolt::ui {
 
@@ -94,7 +94,7 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
         label(field.valueName, value, field.valueGeometry, captionFont(), this);
         card << QString(caption).remove(':') + ", " + value;
     }
-    setAccessibleDescription(Announcer::spoken(card.join(QStringLiteral(". ")) + '.'));
+    setAccessibleDescription(spoken(card.join(QStringLiteral(". ")) + '.'));
 
     addOutline("Shape1", twips(0, 0, 5880, 1875), this);
 

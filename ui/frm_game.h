@@ -14,13 +14,13 @@
 #include "game.h"
 #include "window.h"
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace vintobolt::ui {
 
 class LogBox;
+class SelectorBox;
 class PictureSet;
 
 class FrmGame : public QWidget, public GameWindow {
@@ -62,7 +62,7 @@ private:
     // Runs a command, then gives the log the focus if the command asked for
     // it, and says what the command wrote.
     void command(const std::function<void()>& run);
-    QComboBox* selector(Selector which) const;
+    SelectorBox* selector(Selector which) const;
     // Says what the game wrote since the last time, the new place first if
     // the hero has left the one he was in.
     void announce(const QString& placeBefore);
@@ -72,9 +72,9 @@ private:
     QPushButton* newGameButton;
     QPushButton* aboutButton;
     QPushButton* exitButton;
-    QComboBox* objectBox;
-    QComboBox* actionBox;
-    QComboBox* placeBox;
+    SelectorBox* objectBox;
+    SelectorBox* actionBox;
+    SelectorBox* placeBox;
     LogBox* logView;
     QLabel* placeLabel;
     QLabel* sceneImage;

@@ -11,14 +11,13 @@
 #include <QtWidgets/QLineEdit>
 
 #include "accessible.h"
-#include "announcer.h"
 #include "frm_about.h"
 #include "frm_game.h"
 #include "player.h"
 #include "program.h"
+#include "texts.h"
 
 using namespace vintobolt::testing;
-using vintobolt::ui::Announcer;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::Program;
 
@@ -311,7 +310,7 @@ void AccessibilityTest::spokenText()
 {
     QFETCH(QString, log);
     QFETCH(QString, spoken);
-    QCOMPARE(Announcer::spoken(log), spoken);
+    QCOMPARE(vintobolt::ui::spoken(log), spoken);
 }
 
 // A press's answer is shown to a reader as notifications, one per entry or
@@ -347,7 +346,7 @@ void AccessibilityTest::answersAreAnnounced()
     } else {
         setPlaceAndGo(place);
     }
-    const QString answer = Announcer::spoken(logOf(game).mid(before.size()));
+    const QString answer = vintobolt::ui::spoken(logOf(game).mid(before.size()));
     QCOMPARE(announcements(), QStringList{place.isEmpty() ? answer : place + ".\n" + answer});
 
     setPlaceAndGo("кухня");
