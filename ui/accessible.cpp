@@ -239,6 +239,8 @@ void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAcces
 
 void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
 
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+
 namespace {
 
 // Qt hands every key to the accessibility registry first, so that a screen
@@ -248,7 +250,8 @@ namespace {
 // the key itself and warns, and warns again when the late answer comes.
 // Neither warning says anything about the game that a player or a
 // maintainer could act on, and a screen reader's user would see them on
-// every run.
+// every run. The texts are Qt's own words, the same in every Qt 6 to date;
+// another Qt may word them otherwise, and there nothing is filtered.
 bool isLateKeyAnswer(const QString& message)
 {
     return message.startsWith(QLatin1String("QSpiApplication::keyEventError"))
@@ -270,5 +273,11 @@ void quietLateKeyAnswers()
     const QtMessageHandler before = qInstallMessageHandler(withoutLateKeyAnswers);
     if (before != withoutLateKeyAnswers) nextHandler = before;
 }
+
+#else
+
+void quietLateKeyAnswers() {}
+
+#endif
 
 }  // namespace vintobolt::ui

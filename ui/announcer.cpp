@@ -1,8 +1,24 @@
 #include "announcer.h"
 
+#include <QtGui/QAccessible>
+
 #include "accessible.h"
 
 namespace vintobolt::ui {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+void Announcer::say(const QString& text)
+{
+    if (text.isEmpty()) return;
+    QAccessibleAnnouncementEvent announcement(window, text);
+    QAccessible::updateAccessibility(&announcement);
+}
+
+// An announcement leaves nothing behind to take away.
+void Announcer::clear() {}
+
+#else
 
 void Announcer::say(const QString& text)
 {
@@ -25,5 +41,7 @@ void Announcer::clear()
     for (const QPointer<QWidget>& note : said) delete note.data();
     said.clear();
 }
+
+#endif
 
 }  // namespace vintobolt::ui

@@ -3,6 +3,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QTextCursor>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -48,15 +50,13 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     return b;
 }
 
-SelectorBox* selectorBox(const char* name, const char* initial, const char* accessible,
-                         const char* description, QRect geometry, QWidget* parent)
+SelectorBox* selectorBox(const char* name, const char* accessible, const char* description, QRect geometry,
+                         QWidget* parent)
 {
     auto* box = new SelectorBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setMaxVisibleItems(10);
-    box->setEditText(QString::fromUtf8(initial));
-    box->field()->placeholderShown();
     // On Linux Qt names a selector by its text and leaves its name to the
     // label that names it: a hidden one, so that a reader says «объект» and
     // then the text. The text field carries the name too.
@@ -114,7 +114,7 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     auto* placeHeading = label("Label1", "место:", twips(120, 5400, 855, 255), this);
     placeHeading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    placeLabel = label("lblPlace", "мастерская", twips(1080, 5400, 1455, 255), this);
+    placeLabel = label("lblPlace", "", twips(1080, 5400, 1455, 255), this);
     placeLabel->setAlignment(Qt::AlignCenter);
     placeLabel->setAutoFillBackground(true);
     placeLabel->setBackgroundRole(QPalette::Base);
@@ -130,13 +130,13 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     addLine("Line4", 2640, 5280, 2640, 6720, this);
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
-    objectBox = selectorBox("cmbSub", "предмет", "объект",
+    objectBox = selectorBox("cmbSub", "объект",
                             "к чему применить действие, выберите из списка или введите",
                             twips(120, 4200, 2535, 315), this);
-    actionBox = selectorBox("cmbGo", "действие", "действие",
+    actionBox = selectorBox("cmbGo", "действие",
                             "что сделать с объектом, выберите из списка или введите",
                             twips(120, 4560, 2535, 315), this);
-    placeBox = selectorBox("cmbPlace", "место", "место",
+    placeBox = selectorBox("cmbPlace", "место",
                            "куда пойти, выберите из списка или введите",
                            twips(120, 4920, 2535, 315), this);
 
@@ -184,10 +184,14 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     connect(newGameButton, &QPushButton::clicked, this, &FrmGame::newGameAsked);
     connect(aboutButton, &QPushButton::clicked, this, &FrmGame::aboutAsked);
     connect(exitButton, &QPushButton::clicked, this, &FrmGame::exitAsked);
+    // The wheel reaches the control under the pointer (a picture, a list, a
+    // button); the application hands it to the window first.
+    qApp->installEventFilter(this);
 
     keepOffTaskbar(this);
 
-    // Load: a new game, before the window is first seen.
+    // Load: a new game, before the window is first seen. It puts the place
+    // caption, the selectors' lists and texts, the picture and the log.
     game.newGame();
     objectBox->setFocus();
 }
@@ -202,6 +206,23 @@ bool FrmGame::event(QEvent* event)
         QTimer::singleShot(0, this, [this] { announce(placeLabel->text()); });
     }
     return QWidget::event(event);
+}
+
+bool FrmGame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+    if (static_cast<QWidget*>(watched)->window() != this) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier)) {
+        wheelAngle = 0;
+        return false;
+    }
+    // A notch is 120 eighths of a degree; a touchpad sends smaller turns.
+    wheelAngle += wheel->angleDelta().y();
+    const int steps = wheelAngle / 120;
+    wheelAngle -= steps * 120;
+    logView->zoom(steps);
+    return true;
 }
 
 void FrmGame::closeEvent(QCloseEvent* event)

@@ -54,6 +54,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Ctrl+wheel zooms the log, over whatever part of the window it turns;
+    // the plain wheel scrolls as the control under it does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The two commands, pressed: Execute and Go.
@@ -82,6 +85,7 @@ private:
     Announcer announcer{this};
     QStringList toSay;  // what the game wrote, not yet said
     bool activated = false;
+    int wheelAngle = 0;  // eighths of a degree not yet turned into a zoom step
     bool inCommand = false;
     bool logFocusAsked = false;
     Game game{*this};

@@ -36,7 +36,7 @@ void pressLever(Game& g) {
     }
 }
 
-// Three separate tests: an empty pool and missing soap or chest things are
+// Three separate checks: an empty pool and missing soap or chest things are
 // both told, one after the other.
 void wash(Game& g) {
     const GameFlags& f = g.flags;

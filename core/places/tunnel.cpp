@@ -9,7 +9,7 @@ namespace vintobolt {
 
 namespace {
 
-// The last test of the whole lookup. The victory leaves Execute enabled, so
+// The last rule of the whole lookup. The victory leaves Execute enabled, so
 // walking again tells the story again.
 void walkTunnel(Game& g) {
     if (g.flags.bunEaten) {

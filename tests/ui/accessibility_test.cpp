@@ -325,6 +325,9 @@ void AccessibilityTest::answersAreAnnounced_data()
 
 void AccessibilityTest::answersAreAnnounced()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("announcements are Qt's announcement events here, heard in the Orca test");
+#endif
     QFETCH(QString, place);
     const auto announcements = [this] {
         QStringList said;
@@ -478,6 +481,9 @@ void AccessibilityTest::aboutIsADialogReadOnce()
 // message, go on to the handler set before.
 void AccessibilityTest::lateKeyAnswersStayQuiet()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(7, 0, 0)
+    QSKIP("the filter is built for the words of Qt 6's warnings only");
+#endif
     static QStringList passed;
     passed.clear();
     const QtMessageHandler before = qInstallMessageHandler(
