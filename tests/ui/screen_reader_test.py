@@ -9,7 +9,9 @@ buttons are pressed through their actions, and every answer is read from the
 log's text-insertion events, as a reader would speak it. Checks the controls'
 names, that each answer arrives as one insertion of exactly the new entry at
 the end of the log, that the place is announced after Go, the victory, and
-that Exit ends the program with nothing on its standard error.
+that Exit ends the program with nothing on its standard error. Before the
+game, the log's text made larger from the keyboard: a long answer then shows
+its first line at the top of the log's view.
 
 Usage: session.sh --x11 --bus --accessibility -- screen_reader_test.py path/to/vintobolt
 """
@@ -153,6 +155,45 @@ class Reader:
                 if h[0].startswith("object:text-changed:insert") and h[2] == log_name]
 
 
+def long_answer_from_its_first_line(pyatspi, reader, log, go):
+    """Zoomed larger, a new answer taller than the log's view shows its first
+    line at the top of the view, as the log tells a reader which rows are in
+    view, and the caret is at the end. The text is made larger with Ctrl+=
+    on the keyboard (xdotool), a step at a time, each step waited for as the
+    height of the log's last row; then go() presses Go to the Workshop, whose
+    arrival is the longest, and returns the offset where its answer starts.
+    """
+    text = log.queryText()
+    frame = log.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def row_height():
+        return text.getCharacterExtents(text.characterCount - 1, pyatspi.DESKTOP_COORDS)[3]
+
+    for step in range(8):
+        before = row_height()
+        subprocess.run(["xdotool", "key", "ctrl+equal"], check=True)
+        if not check(reader.wait(lambda: row_height() > before),
+                     "the log's text did not grow at Ctrl+= (step %d, rows %d px high)" % (step + 1, before)):
+            return
+    start = go()
+    end = text.characterCount
+    # The first character in view, at the log's top left corner.
+    first = text.getOffsetAtPoint(frame.x + 12, frame.y + 12, pyatspi.DESKTOP_COORDS)
+    row, row_start, _ = text.getTextAtOffset(first, pyatspi.TEXT_BOUNDARY_LINE_START)
+    last_y = text.getCharacterExtents(end - 1, pyatspi.DESKTOP_COORDS)[1]
+    shown = check(row_start == start and row.strip() == "-" * 19,
+                  "the zoomed log's top row after Go is %r at %d, not the answer's first line at %d"
+                  % (row, row_start, start))
+    # Else the answer fitted, and its first line at the top proves nothing.
+    if shown:
+        shown = check(last_y >= frame.y + frame.height,
+                      "the end of the log is in view: the Workshop's arrival fits the zoomed log")
+    caret = check(text.caretOffset == end, "the caret is at %d after Go, not at the end (%d)"
+                  % (text.caretOffset, end))
+    if shown and caret:
+        print("a long answer shown from its first line: the row at the top is its separator, the caret at the end")
+
+
 def main(game):
     desktop = Desktop()
     try:
@@ -260,6 +301,15 @@ def play(desktop, game):
 
     def one_entry(inserted):
         return inserted.startswith(ENTRY_START) and inserted.count(ENTRY_START) == 1
+
+    def go_to_workshop():
+        type_into("место", "мастерская")
+        start = len(known)
+        answer = press("идти", 1)
+        check(answer and one_entry(answer[0]), "going to the Workshop: not one entry: %r" % answer)
+        return start + 1  # after the break that ends the text before it
+
+    long_answer_from_its_first_line(pyatspi, reader, log, go_to_workshop)
 
     for step in WINNING_GAME:
         if len(step) == 1:
