@@ -149,7 +149,8 @@ void LogBox::showAnswerFrom(int start)
     for (QTextBlock b = first; b.isValid(); b = b.next()) text->documentLayout()->blockBoundingRect(b);
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->maximum());
-    const int line = first.firstLineNumber() + first.layout()->lineForTextPosition(start - first.position()).lineNumber();
+    const QTextLine firstLine = first.layout()->lineForTextPosition(start - first.position());
+    const int line = first.firstLineNumber() + firstLine.lineNumber();
     if (line < bar->value()) bar->setValue(line);
 }
 

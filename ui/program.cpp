@@ -252,8 +252,10 @@ public:
     {
         if (std::exchange(released, true)) return;
         qInstallMessageHandler(before);
-        for (const Message& message : std::exchange(messages, {}))
-            before(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()), message.text);
+        for (const Message& message : std::exchange(messages, {})) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+            before(message.type, context, message.text);
+        }
     }
 
 private:

@@ -344,7 +344,8 @@ void KeyboardTest::wheelChangesOnlyTheFocusedList_data()
         for (const QString& focus : {under, other, QString("txtGame"), QString("cmdExe")})
             QTest::addRow("over %s, focus on %s", qPrintable(under), qPrintable(focus)) << under << focus;
     }
-    for (const char* focus : {"cmbSub", "txtGame"}) QTest::addRow("over the log, focus on %s", focus) << "txtGame" << focus;
+    for (const char* focus : {"cmbSub", "txtGame"})
+        QTest::addRow("over the log, focus on %s", focus) << "txtGame" << focus;
 }
 
 void KeyboardTest::wheelChangesOnlyTheFocusedList()

@@ -191,7 +191,7 @@ def long_answer_from_its_first_line(pyatspi, reader, log, go):
     caret = check(text.caretOffset == end, "the caret is at %d after Go, not at the end (%d)"
                   % (text.caretOffset, end))
     if shown and caret:
-        print("a long answer shown from its first line: the row at the top is its separator, the caret at the end")
+        print("a long answer shown from its first line: its separator the row at the top, the caret at the end")
 
 
 def main(game):
