@@ -94,9 +94,8 @@ void activate(QWidget* window, const QVariantMap& platformData)
 // sway (1.7) neither keeps a dialog above its parent nor activates a window
 // at the program's own request; it puts a window on top only when mapping it.
 // It leaves its mark in its clients' environment. Not a fault of one sway:
-// its focus_on_window_activation setting makes a request without the
-// player's input only mark the window ("urgent", the default since 1.5), so
-// no version of it is checked.
+// its focus_on_window_activation setting ("urgent" by default) makes such a
+// request only mark the window, so no version of it is checked.
 bool raisedOnlyWhenMapped() { return onWayland() && qEnvironmentVariableIsSet("SWAYSOCK"); }
 
 }  // namespace vintobolt::ui
