@@ -28,7 +28,9 @@ private:
 void CommandLineTest::initTestCase()
 {
     // Xvfb writes its display's number once it takes connections.
-    xServer.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+    // -noreset: else the server starts over as each run of the game leaves
+    // it, and turns away the next one meanwhile.
+    xServer.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset"});
     QVERIFY2(xServer.waitForStarted(), "Xvfb does not start");
     while (!xServer.canReadLine())
         QVERIFY2(xServer.waitForReadyRead(30000), qPrintable("Xvfb: " + xServer.readAllStandardError()));
