@@ -222,6 +222,8 @@ class Session:
 
     def close(self):
         for piece in reversed(self.pieces):
+            piece.stopping(self)
+        for piece in reversed(self.pieces):
             try:
                 piece.stop(self)
             except Exception as error:  # the rest is ended all the same
@@ -239,6 +241,9 @@ class Piece:
 
     def start(self, session):
         raise NotImplementedError
+
+    def stopping(self, session):
+        """Told, before any piece is stopped, that the session ends."""
 
     def stop(self, session):
         for process in reversed(getattr(self, "processes", [])):

@@ -9,6 +9,7 @@ the server to stop speaking (written by speech_proxy.py, which Orca talks
 to). The voice takes no time: an utterance ends as soon as it is written
 down, and one that a stop follows at once (within CUT, as a listener would
 hear it cut) counts as cut."""
+import bisect
 import collections
 import os
 import sys
@@ -103,8 +104,11 @@ class Listener:
                 said[-1][2] = True
             elif entry.startswith("C"):
                 cancels.append(float(entry[1:]))
-        utterances = [Utterance(text, ended and not any(start <= c < start + CUT for c in cancels))
-                      for text, start, ended in said]
+        def stopped(start):
+            i = bisect.bisect_left(cancels, start)
+            return i < len(cancels) and cancels[i] < start + CUT
+
+        utterances = [Utterance(text, ended and not stopped(start)) for text, start, ended in said]
         all_ended = not said or said[-1][2]
         return utterances, all_ended, len(entries)
 
@@ -118,7 +122,8 @@ class Listener:
         takes the new utterances; by default, anything said), every
         utterance has ended, and nothing more is said for a while. until=False:
         a turn in which nothing need be said, ended by the quiet alone."""
-        end = time.monotonic() + timeout
+        began = time.monotonic()
+        end = began + timeout
         heard = until is False
         entries, since = -1, time.monotonic()
         while time.monotonic() < end:
@@ -138,6 +143,7 @@ class Listener:
             f.write("%s\n" % what)
             for text, done in said:
                 f.write("    %s%s\n" % (text, "" if done else "  [cut]"))
-        print("%s -> %s" % (what, " | ".join(t + ("" if done else " [cut]") for t, done in said)),
+        print("%s (%.1f s) -> %s" % (what, time.monotonic() - began,
+                                     " | ".join(t + ("" if done else " [cut]") for t, done in said)),
               flush=True)
         return said
