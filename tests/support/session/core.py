@@ -131,9 +131,8 @@ class Session:
             shutil.rmtree(logs, ignore_errors=True)
             os.makedirs(logs)
             self.logs = os.path.abspath(logs)
-        else:
-            self.logs = self.path("logs")
-            os.makedirs(self.logs)
+        else:  # kept all the same, out of the scratch directory
+            self.logs = tempfile.mkdtemp(prefix="vintobolt-logs-")
         report.logs = self.logs
         self.processes = []
         self.pieces = []
