@@ -18,9 +18,9 @@ void Game::newGame() {
     window.setExecuteEnabled(true);
 }
 
-// Every test reads the window again and no test stops the lookup, so a rule
-// that moves the hero or refills a selector changes what the later tests of
-// the same press see.
+// Each rule is matched against the window as it is now, and no match stops
+// the lookup, so a rule that moves the hero or refills a selector changes
+// what the later rules of the same press are matched against.
 void Game::execute() {
     window.focusLog();
     for (const Place& place : places()) {

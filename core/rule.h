@@ -27,7 +27,7 @@ struct Rule {
     void (*run)(Game&) = nullptr;
 };
 
-// In the order in which the room tests them; every matching row runs.
+// In the order in which the room matches them; every matching row runs.
 using Rules = std::vector<Rule>;
 
 }  // namespace vintobolt

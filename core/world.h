@@ -13,7 +13,7 @@
 namespace vintobolt {
 
 // In the order of the place table, which is also the order in which Execute
-// tests the places and Go tests the keys.
+// matches the places and Go the keys.
 enum class Room {
     Bathhouse, Library, WineCellar, LivingRoom, TortureChamber, Kitchen,
     Workshop,  // the last of the seven places reached with Go
@@ -42,7 +42,7 @@ struct Place {
     std::vector<HiddenObject> hiddenObjects = {};
     Lines actions;
     Text arrival = {};        // appended on arrival with Go; none for the hidden places
-    Rules rules;              // in the order the place tests them; every matching row runs
+    Rules rules;              // in the order the place matches them; every matching row runs
 };
 
 // All nine, in table order.

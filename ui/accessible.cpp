@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "log_box.h"
-#include "selector_field.h"
+#include "selector.h"
 
 namespace vintobolt::ui {
 
@@ -216,133 +216,10 @@ private:
     }
 };
 
-// A selector's text field for a reader, as Qt tells of a line edit but for
-// one thing: the selection of the whole text that comes with the focus (the
-// game's placeholder, selected so that typing replaces it, or whatever Tab
-// brings Qt to select) is not told. A reader would say «выделен» on each
-// visit, and «Текст не выделен» when the list opens or the focus leaves;
-// what is typed replaces the text all the same. A selection the player
-// makes (Ctrl+A, Shift and the arrows) is told.
-class SelectorFieldAccessible : public QAccessibleWidget,
-                                public QAccessibleTextInterface,
-                                public QAccessibleEditableTextInterface {
-public:
-    explicit SelectorFieldAccessible(SelectorField* field) : QAccessibleWidget(field, QAccessible::EditableText)
-    {
-        addControllingSignal("textChanged(const QString&)");
-        addControllingSignal("returnPressed()");
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (field()->isReadOnly())
-            s.readOnly = true;
-        else
-            s.editable = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value) return field()->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    void setText(QAccessible::Text t, const QString& text) override
-    {
-        if (t == QAccessible::Value)
-            field()->setText(text);
-        else
-            QAccessibleWidget::setText(t, text);
-    }
-
-    int characterCount() const override { return field()->text().size(); }
-
-    QString text(int start, int end) const override
-    {
-        if (start > end) return {};
-        return field()->text().mid(start, end - start);
-    }
-
-    int cursorPosition() const override { return field()->cursorPosition(); }
-    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
-
-    int selectionCount() const override { return toldSelection() ? 1 : 0; }
-
-    void selection(int index, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (index != 0 || !toldSelection()) return;
-        *start = field()->selectionStart();
-        *end = field()->selectionEnd();
-    }
-
-    void setSelection(int index, int start, int end) override
-    {
-        if (index == 0) field()->setSelection(start, end - start);
-    }
-
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-
-    void removeSelection(int index) override
-    {
-        if (index == 0) field()->deselect();
-    }
-
-    QRect characterRect(int offset) const override
-    {
-        const QRect r = field()->characterRect(offset);
-        return r.isEmpty() ? r : QRect(field()->mapToGlobal(r.topLeft()), r.size());
-    }
-
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        return field()->cursorPositionAt(field()->mapFromGlobal(point));
-    }
-
-    void scrollToSubstring(int start, int end) override
-    {
-        field()->setCursorPosition(end);
-        field()->setCursorPosition(start);
-    }
-
-    QString attributes(int, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return {};
-    }
-
-    void deleteText(int start, int end) override { field()->setText(field()->text().remove(start, end - start)); }
-    void insertText(int offset, const QString& text) override { field()->setText(field()->text().insert(offset, text)); }
-
-    void replaceText(int start, int end, const QString& text) override
-    {
-        field()->setText(field()->text().replace(start, end - start, text));
-    }
-
-private:
-    SelectorField* field() const { return static_cast<SelectorField*>(widget()); }
-
-    bool toldSelection() const
-    {
-        return field()->hasSelectedText() && !field()->selectedOnFocus();
-    }
-};
-
 QAccessibleInterface* gameInterfaces(const QString&, QObject* object)
 {
     if (auto* log = dynamic_cast<LogBox*>(object)) return new LogAccessible(log);
-    if (auto* field = dynamic_cast<SelectorField*>(object)) return new SelectorFieldAccessible(field);
+    if (auto* field = dynamic_cast<SelectorField*>(object)) return accessibleInterface(field);
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     const QVariant role = widget->property(kRole);
@@ -362,6 +239,8 @@ void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAcces
 
 void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
 
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+
 namespace {
 
 // Qt hands every key to the accessibility registry first, so that a screen
@@ -371,7 +250,8 @@ namespace {
 // the key itself and warns, and warns again when the late answer comes.
 // Neither warning says anything about the game that a player or a
 // maintainer could act on, and a screen reader's user would see them on
-// every run.
+// every run. The texts are Qt's own words, the same in every Qt 6 to date;
+// another Qt may word them otherwise, and there nothing is filtered.
 bool isLateKeyAnswer(const QString& message)
 {
     return message.startsWith(QLatin1String("QSpiApplication::keyEventError"))
@@ -393,5 +273,11 @@ void quietLateKeyAnswers()
     const QtMessageHandler before = qInstallMessageHandler(withoutLateKeyAnswers);
     if (before != withoutLateKeyAnswers) nextHandler = before;
 }
+
+#else
+
+void quietLateKeyAnswers() {}
+
+#endif
 
 }  // namespace vintobolt::ui

@@ -1,11 +1,24 @@
 #include "announcer.h"
 
-#include <QtCore/QRegularExpression>
-#include <QtCore/QStringList>
+#include <QtGui/QAccessible>
 
 #include "accessible.h"
 
 namespace vintobolt::ui {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+void Announcer::say(const QString& text)
+{
+    if (text.isEmpty()) return;
+    QAccessibleAnnouncementEvent announcement(window, text);
+    QAccessible::updateAccessibility(&announcement);
+}
+
+// An announcement leaves nothing behind to take away.
+void Announcer::clear() {}
+
+#else
 
 void Announcer::say(const QString& text)
 {
@@ -29,26 +42,6 @@ void Announcer::clear()
     said.clear();
 }
 
-QString Announcer::spoken(const QString& logText)
-{
-    static const QRegularExpression ends(QStringLiteral("^[-\\s]+|[-\\s]+$"));
-    static const QRegularExpression named(QStringLiteral("[-\u2013\u2014()\\[\\]]"));
-    static const QRegularExpression quotes(QStringLiteral("[\"\u00ab\u00bb]"));
-    static const QRegularExpression ellipsis(QStringLiteral("\\.\\.\\.|\u2026"));
-    static const QRegularExpression beforeMark(QStringLiteral("\\s+([.,!?])"));
-    static const QRegularExpression pause(QStringLiteral("\\s*[:;]"));
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    QStringList lines;
-    for (QString line : logText.split(QRegularExpression(QStringLiteral("[\r\n\u2029]+")))) {
-        line.remove(ends);
-        line.replace(named, QStringLiteral(" "));
-        line.remove(quotes);
-        line.replace(ellipsis, QStringLiteral("."));
-        line.replace(pause, QStringLiteral(","));
-        line = line.replace(spaces, QStringLiteral(" ")).replace(beforeMark, QStringLiteral("\\1")).trimmed();
-        if (!line.isEmpty()) lines << line;
-    }
-    return lines.join('\n');
-}
+#endif
 
 }  // namespace vintobolt::ui

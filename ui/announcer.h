@@ -1,13 +1,16 @@
 #pragma once
 // What a screen reader says at once, with no key pressed: each new answer of
-// the game, the place after a move, the opening story. Orca speaks a
-// notification whole as soon as it appears, after what it is already saying,
-// but not text added to a read-only box; so each announcement is a child of
-// the window whose accessible role is a notification, shown once. It paints
-// nothing and takes no input: the player sees nothing of it.
+// the game, the place after a move, the opening story. Orca speaks an
+// announcement whole, after what it is already saying, but not text added to
+// a read-only box. Qt 6.8 and later send one for the window (a polite
+// QAccessibleAnnouncementEvent). Before 6.8 Qt has no such event, and Orca
+// speaks a notification whole as soon as it appears; so each announcement is
+// a child of the window whose accessible role is a notification, shown once.
+// It paints nothing and takes no input: the player sees nothing of it.
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 #include <QtWidgets/QWidget>
 
 #include <vector>
@@ -23,15 +26,11 @@ public:
     // Takes away what was said before: a reader has had it by the next press.
     void clear();
 
-    // Log text as it is to be heard: without the separators and the hyphens
-    // around the banners and before the lines of a dialogue, and without the
-    // punctuation a reader names aloud (colons, semicolons, hyphens, brackets,
-    // quotes), so that only the words and the sentences' pauses are heard.
-    static QString spoken(const QString& logText);
-
 private:
     QWidget* window;
-    std::vector<QPointer<QWidget>> said;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    std::vector<QPointer<QWidget>> said;  // the notifications shown
+#endif
 };
 
 }  // namespace vintobolt::ui

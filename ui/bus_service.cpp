@@ -2,8 +2,6 @@
 
 #include <QtGui/QGuiApplication>
 
-#include "program.h"
-
 #ifdef VINTOBOLT_HAVE_DBUS
 #include <QtDBus/QDBusAbstractAdaptor>
 #include <QtDBus/QDBusConnection>
@@ -35,14 +33,6 @@ QVariantMap platformDataFromEnvironment()
     return data;
 }
 
-BusService::BusService(Program& program) : program(program) {}
-
-void BusService::activate(const QVariantMap& platformData)
-{
-    program.bringToFront(platformData);
-    emit activated(platformData);
-}
-
 #ifdef VINTOBOLT_HAVE_DBUS
 
 namespace {
@@ -56,12 +46,12 @@ public:
     explicit ApplicationAdaptor(BusService* session) : QDBusAbstractAdaptor(session), session(session) {}
 
 public slots:
-    void Activate(const QVariantMap& platform_data) { session->activate(platform_data); }
+    void Activate(const QVariantMap& platform_data) { emit session->activateAsked(platform_data); }
     // The game opens no files: asked to, it comes to the front.
     void Open(const QStringList& uris, const QVariantMap& platform_data)
     {
         Q_UNUSED(uris);
-        session->activate(platform_data);
+        emit session->activateAsked(platform_data);
     }
     // The desktop entry names no actions: there is none to run.
     void ActivateAction(const QString& action_name, const QVariantList& parameter,

@@ -11,8 +11,6 @@
 
 namespace vintobolt::ui {
 
-class Program;
-
 // What the desktop gave this start for bringing a window to the front, as
 // org.freedesktop.Application's platform data: the Wayland activation token
 // and the X11 startup id. Read it before QApplication is built, which takes
@@ -23,7 +21,7 @@ class BusService : public QObject {
     Q_OBJECT
 
 public:
-    explicit BusService(Program& program);
+    using QObject::QObject;
 
     // Takes the game's name on the session bus. If another game has it, asks
     // that one to come to the front (with this start's platform data) and
@@ -32,15 +30,11 @@ public:
     // running game does not answer.
     bool handOver(const QVariantMap& platformData);
 
-    // org.freedesktop.Application.Activate: brings the open windows forward.
-    void activate(const QVariantMap& platformData);
-
 signals:
-    // Another start has just been handed over to this game.
-    void activated(const QVariantMap& platformData);
-
-private:
-    Program& program;
+    // Another start has been handed over to this game, or a launcher asks
+    // for it (org.freedesktop.Application's Activate or Open): its windows
+    // are to come forward, with the platform data given.
+    void activateAsked(const QVariantMap& platformData);
 };
 
 }  // namespace vintobolt::ui

@@ -1,12 +1,10 @@
 #include "frm_game.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QAccessible>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QTextCursor>
-#include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QComboBox>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -16,10 +14,10 @@
 #include "move_form.h"
 #include "pictures.h"
 #include "platform.h"
-#include "selector_field.h"
+#include "selector.h"
+#include "texts.h"
 
 #include <initializer_list>
-#include <limits>
 
 namespace vintobolt::ui {
 
@@ -52,92 +50,13 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     return b;
 }
 
-// A selector whose opened list names its item at once, and whose pick is
-// heard once.
-//
-// Qt tells a reader of the item under the keyboard, then of the list taking
-// the focus, and Orca keeps the newer: the list, which it names by its size
-// alone. So the item is told of again once the list has the focus.
-//
-// Qt fills the text field with the pick after the list has closed and the
-// focus is back in the selector, where a reader takes the new text, just
-// after Enter, for a completion and says it again after the selector and its
-// text. With a reader, the Enter also reaches the closed list a second time,
-// when the reader hands the key back, and Qt picks again. Here the pick
-// replaces the text while the list still has the focus, then the list
-// closes; a late Enter at the closed list is dropped. The text goes in as
-// typing over a selection does, which tells a reader of the caret's move
-// after the new text (Qt's setText tells of it first): Orca takes the text
-// field for the focus on that move, and then hears any text put in it.
-class SelectorBox : public QComboBox {
-public:
-    explicit SelectorBox(QWidget* parent) : QComboBox(parent) { view()->installEventFilter(this); }
-
-    void showPopup() override
-    {
-        QComboBox::showPopup();
-        if (!QAccessible::isActive()) return;
-        QTimer::singleShot(0, this, [this] {
-            QAbstractItemView* list = view();
-            if (!list->isVisible() || !list->currentIndex().isValid()) return;
-            QAccessibleEvent focus(list, QAccessible::Focus);
-            focus.setChild(list->currentIndex().row());
-            QAccessible::updateAccessibility(&focus);
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == view() && isEnter(event)) {
-            event->accept();
-            const QModelIndex item = view()->currentIndex();
-            if (view()->isVisible() && item.isValid() && (item.flags() & Qt::ItemIsEnabled)) pick(item.row());
-            return true;
-        }
-        return QComboBox::eventFilter(watched, event);
-    }
-
-private:
-    // Qt picks on the key's shortcut override, and again on the key itself
-    // when a reader hands it back.
-    static bool isEnter(const QEvent* event)
-    {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<const QKeyEvent*>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-
-    void pick(int row)
-    {
-        lineEdit()->selectAll();
-        lineEdit()->insert(itemText(row));
-        setCurrentIndex(row);
-        hidePopup();
-        emit activated(row);
-        emit textActivated(itemText(row));
-    }
-};
-
-SelectorField* field(QComboBox* box) { return static_cast<SelectorField*>(box->lineEdit()); }
-
-// An editable drop-down list whose text is exactly what was typed or picked:
-// nothing typed is added to the list, and nothing completes the typing.
-QComboBox* selectorBox(const char* name, const char* initial, const char* accessible,
-                       const char* description, QRect geometry, QWidget* parent)
+SelectorBox* selectorBox(const char* name, const char* accessible, const char* description, QRect geometry,
+                         QWidget* parent)
 {
     auto* box = new SelectorBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
-    box->setEditable(true);
-    box->setLineEdit(new SelectorField(box));
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    // Whatever is pasted stays whole; the line edit would cut it at 32767.
-    box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     box->setMaxVisibleItems(10);
-    box->setEditText(QString::fromUtf8(initial));
-    field(box)->placeholderShown();
     // On Linux Qt names a selector by its text and leaves its name to the
     // label that names it: a hidden one, so that a reader says «объект» and
     // then the text. The text field carries the name too.
@@ -195,7 +114,7 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     auto* placeHeading = label("Label1", "место:", twips(120, 5400, 855, 255), this);
     placeHeading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    placeLabel = label("lblPlace", "мастерская", twips(1080, 5400, 1455, 255), this);
+    placeLabel = label("lblPlace", "", twips(1080, 5400, 1455, 255), this);
     placeLabel->setAlignment(Qt::AlignCenter);
     placeLabel->setAutoFillBackground(true);
     placeLabel->setBackgroundRole(QPalette::Base);
@@ -211,14 +130,14 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     addLine("Line4", 2640, 5280, 2640, 6720, this);
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
-    objectBox = selectorBox("cmbSub", "предмет", "объект",
-                            "к чему применить действие, выберите из списка или введите",
+    objectBox = selectorBox("cmbSub", "объект",
+                            "к чему применить действие: выберите из списка или введите слово",
                             twips(120, 4200, 2535, 315), this);
-    actionBox = selectorBox("cmbGo", "действие", "действие",
-                            "что сделать с объектом, выберите из списка или введите",
+    actionBox = selectorBox("cmbGo", "действие",
+                            "что сделать с объектом: выберите из списка или введите слово",
                             twips(120, 4560, 2535, 315), this);
-    placeBox = selectorBox("cmbPlace", "место", "место",
-                           "куда пойти, выберите из списка или введите",
+    placeBox = selectorBox("cmbPlace", "место",
+                           "куда пойти: выберите из списка или введите название",
                            twips(120, 4920, 2535, 315), this);
 
     executeButton = button("cmdExe", "выполнить", "выполнить выбранное действие с объектом",
@@ -265,10 +184,14 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     connect(newGameButton, &QPushButton::clicked, this, &FrmGame::newGameAsked);
     connect(aboutButton, &QPushButton::clicked, this, &FrmGame::aboutAsked);
     connect(exitButton, &QPushButton::clicked, this, &FrmGame::exitAsked);
+    // The wheel reaches the control under the pointer (a picture, a list, a
+    // button); the application hands it to the window first.
+    qApp->installEventFilter(this);
 
     keepOffTaskbar(this);
 
-    // Load: a new game, before the window is first seen.
+    // Load: a new game, before the window is first seen. It puts the place
+    // caption, the selectors' lists and texts, the picture and the log.
     game.newGame();
     objectBox->setFocus();
 }
@@ -283,6 +206,23 @@ bool FrmGame::event(QEvent* event)
         QTimer::singleShot(0, this, [this] { announce(placeLabel->text()); });
     }
     return QWidget::event(event);
+}
+
+bool FrmGame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+    if (static_cast<QWidget*>(watched)->window() != this) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier)) {
+        wheelAngle = 0;
+        return false;
+    }
+    // A notch is 120 eighths of a degree; a touchpad sends smaller turns.
+    wheelAngle += wheel->angleDelta().y();
+    const int steps = wheelAngle / 120;
+    wheelAngle -= steps * 120;
+    logView->zoom(steps);
+    return true;
 }
 
 void FrmGame::closeEvent(QCloseEvent* event)
@@ -324,7 +264,7 @@ void FrmGame::announce(const QString& placeBefore)
     toSay.clear();
 }
 
-QComboBox* FrmGame::selector(Selector which) const
+SelectorBox* FrmGame::selector(Selector which) const
 {
     switch (which) {
     case Selector::object: return objectBox;
@@ -345,13 +285,13 @@ void FrmGame::appendLog(std::string_view added)
     QTextCursor end(logView->document());
     end.movePosition(QTextCursor::End);
     end.insertText(logText(added));
-    toSay << Announcer::spoken(logText(added));
+    toSay << spoken(logText(added));
 }
 
 void FrmGame::setLog(std::string_view log)
 {
     logView->setPlainText(logText(log));
-    toSay = Announcer::spoken(logText(log)).split('\n');
+    toSay = spoken(logText(log)).split('\n');
     toSay.prepend(QStringLiteral("Новая игра."));
 }
 
@@ -367,7 +307,7 @@ void FrmGame::setPlaceCaption(std::string_view key) { placeLabel->setText(text(k
 void FrmGame::refillSelector(Selector which, std::string_view placeholder,
                              std::span<const std::string_view> items)
 {
-    QComboBox* box = selector(which);
+    SelectorBox* box = selector(which);
     QStringList list;
     list.reserve(static_cast<qsizetype>(items.size()));
     for (std::string_view item : items) list << text(item);
@@ -376,7 +316,7 @@ void FrmGame::refillSelector(Selector which, std::string_view placeholder,
     // Qt makes the first item current; the placeholder is what shows.
     box->setCurrentIndex(-1);
     box->setEditText(text(placeholder));
-    field(box)->placeholderShown();
+    box->field()->placeholderShown();
 }
 
 void FrmGame::setGoEnabled(bool enabled) { goButton->setEnabled(enabled); }

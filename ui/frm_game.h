@@ -14,7 +14,6 @@
 #include "game.h"
 #include "window.h"
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -22,6 +21,7 @@ namespace vintobolt::ui {
 
 class LogBox;
 class PictureSet;
+class SelectorBox;
 
 class FrmGame : public QWidget, public GameWindow {
     Q_OBJECT
@@ -54,6 +54,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Ctrl+wheel zooms the log, over whatever part of the window it turns;
+    // the plain wheel scrolls as the control under it does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The two commands, pressed: Execute and Go.
@@ -62,7 +65,7 @@ private:
     // Runs a command, then gives the log the focus if the command asked for
     // it, and says what the command wrote.
     void command(const std::function<void()>& run);
-    QComboBox* selector(Selector which) const;
+    SelectorBox* selector(Selector which) const;
     // Says what the game wrote since the last time, the new place first if
     // the hero has left the one he was in.
     void announce(const QString& placeBefore);
@@ -72,9 +75,9 @@ private:
     QPushButton* newGameButton;
     QPushButton* aboutButton;
     QPushButton* exitButton;
-    QComboBox* objectBox;
-    QComboBox* actionBox;
-    QComboBox* placeBox;
+    SelectorBox* objectBox;
+    SelectorBox* actionBox;
+    SelectorBox* placeBox;
     LogBox* logView;
     QLabel* placeLabel;
     QLabel* sceneImage;
@@ -82,6 +85,7 @@ private:
     Announcer announcer{this};
     QStringList toSay;  // what the game wrote, not yet said
     bool activated = false;
+    int wheelAngle = 0;  // eighths of a degree not yet turned into a zoom step
     bool inCommand = false;
     bool logFocusAsked = false;
     Game game{*this};

@@ -7,8 +7,6 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextLayout>
-#include <QtGui/QWheelEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 
@@ -60,9 +58,6 @@ LogBox::LogBox(QWidget* parent) : QPlainTextEdit(parent), sizeIndex(normalSizeIn
     }
     connect(zoomIn, &QAction::triggered, this, [this] { zoom(1); });
     connect(zoomOut, &QAction::triggered, this, [this] { zoom(-1); });
-    // The wheel reaches the control under the pointer (a picture, a list, a
-    // button); the application hands it here first.
-    qApp->installEventFilter(this);
 }
 
 void LogBox::contextMenuEvent(QContextMenuEvent* event)
@@ -104,13 +99,15 @@ void LogBox::zoom(int steps)
     setFont(f);
 
     // The new size is laid out as it comes into view; the paragraphs that
-    // will be in view are laid out now, so that the scroll bar knows them.
+    // will be in view are laid out now, so that the scroll bar knows them
+    // (asking for a paragraph's size lays it out): at the end, from the last
+    // one up until they fill the view.
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     if (atEnd) {
-        qreal height = 0;
-        for (QTextBlock b = document()->lastBlock(); b.isValid() && height <= viewport()->height();
+        qreal filled = 0;
+        for (QTextBlock b = document()->lastBlock(); b.isValid() && filled <= viewport()->height();
              b = b.previous())
-            height += layout->blockBoundingRect(b).height();
+            filled += layout->blockBoundingRect(b).height();
         bar->setValue(bar->maximum());
         zoomedTo = -1;
         return;
@@ -126,23 +123,6 @@ int LogBox::textPixels() const { return font().pixelSize(); }
 int LogBox::normalTextPixels() { return logFont().pixelSize(); }
 int LogBox::smallestTextPixels() { return kTextSizes[0]; }
 int LogBox::largestTextPixels() { return kTextSizes[std::size(kTextSizes) - 1]; }
-
-bool LogBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
-    if (static_cast<QWidget*>(watched)->window() != window()) return false;
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    if (!(wheel->modifiers() & Qt::ControlModifier)) {
-        wheelAngle = 0;
-        return false;
-    }
-    // A notch is 120 eighths of a degree; a touchpad sends smaller turns.
-    wheelAngle += wheel->angleDelta().y();
-    const int steps = wheelAngle / 120;
-    wheelAngle -= steps * 120;
-    zoom(steps);
-    return true;
-}
 
 void LogBox::moveCaretToEnd()
 {

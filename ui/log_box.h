@@ -19,9 +19,9 @@ public:
     // Reading comfort: the text one size larger (steps > 0) or smaller, within
     // a few sizes around the normal one. Only this window keeps it. The
     // actions «Крупнее» (Ctrl+plus) and «Мельче» (Ctrl+minus) do it from
-    // anywhere in the window and from the log's context menu, and so does
-    // Ctrl with the wheel over any part of the window. The view keeps its
-    // place: at the end if it was there, else with the same line at its top.
+    // anywhere in the window and from the log's context menu (the game
+    // window adds Ctrl with the wheel). The view keeps its place: at the end
+    // if it was there, else with the same line at its top.
     void zoom(int steps);
     // The text's size in pixels, and the size at which every log starts.
     int textPixels() const;
@@ -34,16 +34,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Qt's own menu with the zoom added.
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Ctrl+wheel zooms, over whatever part of the window it turns; the
-    // plain wheel scrolls as the control under it does.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     FocusingPress focusingPress;
     QAction* zoomIn;
     QAction* zoomOut;
     int sizeIndex;
-    int wheelAngle = 0;  // eighths of a degree not yet turned into a step
     int topChar = 0;     // the character a zoom keeps on the top line
     int zoomedTo = -1;   // where the last zoom left the scroll bar
 };

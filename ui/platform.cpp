@@ -5,245 +5,11 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
-#if defined(VINTOBOLT_HAVE_WAYLAND)
-#include <wayland-client.h>
-
-#include <cstring>
-
-#include "xdg-activation-v1-client.h"
-#endif
-
-#if defined(VINTOBOLT_HAVE_XCB)
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <iterator>
-#endif
+#include "platform_parts.h"
 
 namespace vintobolt::ui {
 
 namespace {
-
-// What X11 needs beyond Qt, in one place; without xcb (or off X11, where
-// there is no X connection) each of these does nothing.
-#if defined(VINTOBOLT_HAVE_XCB)
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
-}
-
-// The window asks the window manager, through its _NET_WM_STATE, to leave it
-// out of the task bar and the pager. The state must be set before the window
-// is mapped; Qt adds its own states to it when it shows the window.
-void x11KeepOffTaskbar(QWidget* window)
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t states[] = {
-        atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-        atom(connection, "_NET_WM_STATE_SKIP_PAGER"),
-    };
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id,
-                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        std::size(states), states);
-    xcb_flush(connection);
-}
-
-// Qt (6.4) writes WM_TRANSIENT_FOR only when it maps the window; a window
-// already on the screen learns of a new parent here.
-void x11TellTransientParent(QWidget* window, QWidget* parent)
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) return;
-    const auto parentId = static_cast<xcb_window_t>(parent->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parentId);
-    xcb_flush(connection);
-}
-
-// A launcher shows a start as under way (a busy pointer, a task-bar entry)
-// until the started program reports it done. A start handed over to the
-// running game is reported done by that game, as the startup-notification
-// protocol has it: a "remove" message to the root window in pieces of 20
-// bytes.
-void x11EndStartup(QWidget* window, const QString& startupId)
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) return;
-    QString quoted = startupId;
-    quoted.replace('\\', QLatin1String("\\\\")).replace('"', QLatin1String("\\\""));
-    const QByteArray message = "remove: ID=\"" + quoted.toUtf8() + "\"";
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 8;
-    event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const qsizetype length = message.size() + 1;  // with the closing NUL
-    for (qsizetype sent = 0; sent < length; sent += 20) {
-        std::memset(event.data.data8, 0, sizeof event.data.data8);
-        std::memcpy(event.data.data8, message.constData() + sent, std::min<qsizetype>(length - sent, 20));
-        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
-                       reinterpret_cast<const char*>(&event));
-        event.type = atom(connection, "_NET_STARTUP_INFO");
-    }
-    xcb_flush(connection);
-}
-
-// The time of the launcher's click or key that asked for a start, from its
-// startup id ("..._TIME1234"); 0 if the id carries none.
-xcb_timestamp_t startupTime(const QString& startupId)
-{
-    const qsizetype at = startupId.lastIndexOf(QLatin1String("_TIME"));
-    return at < 0 ? 0 : startupId.mid(at + 5).toUInt();
-}
-
-// The X server's time now: a property changed on a window of a connection of
-// the game's own comes back with it (Qt reads its connection's events on a
-// thread of its own). 0 if there is no X server to ask.
-xcb_timestamp_t x11ServerTime()
-{
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_timestamp_t time = 0;
-    if (!xcb_connection_has_error(connection)) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        const xcb_window_t window = xcb_generate_id(connection);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME,
-                            XCB_ATOM_STRING, 8, 0, nullptr);
-        xcb_flush(connection);
-        while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-            const bool changed = (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY;
-            if (changed) time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
-            free(event);
-            if (changed) break;
-        }
-    }
-    xcb_disconnect(connection);  // the window goes with it
-    return time;
-}
-
-// A window manager that prevents focus stealing (mutter, KWin) compares an
-// activation's time with the last input of the window that has the focus:
-// the launcher was clicked, or the terminal typed into, after the game's last
-// input, so an activation at the game's own time is refused and only marks
-// the window. The start's id on the window ties it to the launcher's start
-// (mutter then raises and focuses it), and the activation carries the
-// launcher's time, or for a start without one (from a terminal) the time
-// now. Returns whether it asked.
-bool x11ActivateForStart(QWidget* window, const QString& startupId)
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) return false;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    if (!startupId.isEmpty()) {
-        const QByteArray value = startupId.toUtf8();
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
-                            atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(value.size()),
-                            value.constData());
-    }
-    xcb_timestamp_t time = startupTime(startupId);
-    if (time == 0) time = x11ServerTime();
-    if (time == 0) {
-        xcb_flush(connection);
-        return false;
-    }
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
-    event.data.data32[0] = 1;  // from an application
-    event.data.data32[1] = time;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-    return true;
-}
-
-#else
-
-void x11KeepOffTaskbar(QWidget*) {}
-void x11TellTransientParent(QWidget*, QWidget*) {}
-void x11EndStartup(QWidget*, const QString&) {}
-bool x11ActivateForStart(QWidget*, const QString&) { return false; }
-
-#endif
-
-#if defined(VINTOBOLT_HAVE_WAYLAND)
-
-// A token of the game's own, asked for on a connection of its own: it vouches
-// for no input of the player's, so the compositor moves no focus with it but
-// marks the window as wanting attention (GNOME Shell tells so in a
-// notification, whose click brings the window forward; KWin marks its
-// task-bar entry). Empty if the compositor has no xdg-activation.
-QString ownActivationToken()
-{
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) return {};
-    struct Asking {
-        xdg_activation_v1* activation = nullptr;
-        QString token;
-    } asking;
-    static const wl_registry_listener registryListener = {
-        [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-            if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0)
-                static_cast<Asking*>(data)->activation = static_cast<xdg_activation_v1*>(
-                    wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
-        },
-        [](void*, wl_registry*, uint32_t) {},
-    };
-    static const xdg_activation_token_v1_listener tokenListener = {
-        [](void* data, xdg_activation_token_v1*, const char* token) {
-            static_cast<Asking*>(data)->token = QString::fromUtf8(token);
-        },
-    };
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registryListener, &asking);
-    wl_display_roundtrip(display);
-    if (asking.activation) {
-        xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(asking.activation);
-        xdg_activation_token_v1_add_listener(token, &tokenListener, &asking);
-        xdg_activation_token_v1_set_app_id(token, QGuiApplication::desktopFileName().toUtf8().constData());
-        xdg_activation_token_v1_commit(token);
-        wl_display_roundtrip(display);  // the compositor answers a commit at once
-        xdg_activation_token_v1_destroy(token);
-        xdg_activation_v1_destroy(asking.activation);
-    }
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return asking.token;
-}
-
-#else
-
-QString ownActivationToken() { return {}; }
-
-#endif
 
 // Qt 6.4's Wayland plugin answers the configure that maps and activates a
 // window of unchanged size without a new frame; a compositor that waits for
@@ -264,24 +30,22 @@ protected:
 
 void keepOffTaskbar(QWidget* window)
 {
-#if defined(Q_OS_WIN)
-    // A tool window has no task-bar button.
-    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
-    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW);
-#else
     // Wayland has no such request, and Qt offers none that leaves the window
     // an ordinary one elsewhere.
-    x11KeepOffTaskbar(window);
-#endif
+    windows::keepOffTaskbar(window);
+    x11::keepOffTaskbar(window);
 }
 
 bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void drawOnActivation(QWidget* window)
 {
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
     if (onWayland())
         window->installEventFilter(new DrawOnActivation(window));
+#else
+    (void)window;
+#endif
 }
 
 void setTransientParent(QWidget* window, QWidget* parent)
@@ -289,7 +53,11 @@ void setTransientParent(QWidget* window, QWidget* parent)
     window->winId();  // the native windows, made now if not yet
     parent->winId();
     window->windowHandle()->setTransientParent(parent->windowHandle());
-    if (window->isVisible()) x11TellTransientParent(window, parent);
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+    // Qt 6 tells the X server of a transient parent only when it maps the
+    // window.
+    if (window->isVisible()) x11::tellTransientParent(window, parent);
+#endif
 }
 
 void activate(QWidget* window, const QVariantMap& platformData)
@@ -301,26 +69,33 @@ void activate(QWidget* window, const QVariantMap& platformData)
         // A Wayland compositor moves the focus to another program's window
         // only with a token from the start that asked. GLib before 2.76 (the
         // launchers of Debian 12's GNOME and Plasma) hands the token over as
-        // the startup id alone. A start from a terminal brings neither: Qt
-        // 6.4 would then ask for nothing (the game has no focused window to
-        // ask a token for), leaving the game covered, so the game asks for a
-        // token of its own, which gets it marked. Qt 6.4 offers no call that
-        // takes a token: its Wayland plugin reads it from the environment
-        // when the window asks for the focus.
+        // the startup id alone; that GLib is the launcher's, whose version
+        // the game cannot know, so a start without an activation token has
+        // its startup id taken for one.
         QString token = platformData.value("activation-token").toString();
         if (token.isEmpty()) token = startupId;
-        if (token.isEmpty()) token = ownActivationToken();
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+        // A start from a terminal brings neither: Qt 6.4 would then ask for
+        // nothing (the game has no focused window to ask a token for),
+        // leaving the game covered, so the game asks for a token of its own,
+        // which gets it marked.
+        if (token.isEmpty()) token = wayland::ownActivationToken();
+#endif
+        // Qt 6.4 offers no call that takes a token: its Wayland plugin reads
+        // it from the environment when the window asks for the focus.
         if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
         window->activateWindow();
         return;
     }
-    if (!x11ActivateForStart(window, startupId)) window->activateWindow();
-    if (!startupId.isEmpty()) x11EndStartup(window, startupId);
+    if (!x11::activateForStart(window, startupId)) window->activateWindow();
+    if (!startupId.isEmpty()) x11::endStartup(window, startupId);
 }
 
 // sway (1.7) neither keeps a dialog above its parent nor activates a window
 // at the program's own request; it puts a window on top only when mapping it.
-// It leaves its mark in its clients' environment.
+// It leaves its mark in its clients' environment. Not a fault of one sway:
+// its focus_on_window_activation setting ("urgent" by default) makes such a
+// request only mark the window, so no version of it is checked.
 bool raisedOnlyWhenMapped() { return onWayland() && qEnvironmentVariableIsSet("SWAYSOCK"); }
 
 }  // namespace vintobolt::ui

@@ -1,15 +1,7 @@
 #pragma once
-// What Qt (6.4) does not offer for every window system, each with the reason:
-// - keepOffTaskbar: no task-bar button (Windows, X11), the window otherwise
-//   an ordinary top-level one;
-// - onWayland: whether the windows are a Wayland compositor's clients;
-// - drawOnActivation: a new frame when a Wayland compositor activates a window;
-// - setTransientParent: a dialog kept above a window already on the screen;
-// - activate: the window brought forward for another start, with its token
-//   or startup id (on Wayland, without either, a token of its own that gets
-//   it marked), and the launcher told that start is done (X11);
-// - raisedOnlyWhenMapped: a compositor that puts a window on top only when it
-//   maps it.
+// What Qt (6.4) does not offer for every window system, each with the reason.
+// The work for each window system is in its own part (platform_parts.h).
+// docs/workarounds.md lists the workarounds with their versions and tests.
 
 #include <QtCore/QVariantMap>
 

@@ -184,6 +184,11 @@ void Program::bringToFront(const QVariantMap& platformData)
     if (about() && about() != front) about()->raise();
 }
 
+void Program::answerOtherStarts(BusService& bus)
+{
+    connect(&bus, &BusService::activateAsked, this, &Program::bringToFront);
+}
+
 void Program::exitAll()
 {
     close(gameWindow);
@@ -251,7 +256,8 @@ int run(int argc, char* argv[], const std::function<void(Program&)>& started)
     if (const std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
     setUpApplication();
     Program program;
-    BusService bus(program);
+    BusService bus;
+    program.answerOtherStarts(bus);
     if (bus.handOver(platformData)) return 0;
     program.showSplash();
     if (started) started(program);

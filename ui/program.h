@@ -20,6 +20,7 @@ namespace vintobolt::ui {
 // answers to keys kept off the standard error.
 void setUpApplication();
 
+class BusService;
 class FrmAbout;
 class FrmGame;
 class FrmSplash;
@@ -48,6 +49,8 @@ public:
     // and the About window over it. The platform data are those of
     // org.freedesktop.Application.
     void bringToFront(const QVariantMap& platformData);
+    // Brings what is open to the front whenever the bus service is asked to.
+    void answerOtherStarts(BusService& bus);
 
     // The open windows, or null.
     FrmGame* game() const;

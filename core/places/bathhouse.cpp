@@ -13,7 +13,7 @@ namespace {
 constexpr Text kArrival =
     "Баню Кузя обустроил с размахом. Нажмёшь рычаг раз - наберётся ровно столько воды, сколько "
     "нужно на весь бассейн; нажмёшь ещё - выскочит пробка сливного люка, и бассейн опустеет до "
-    "капли. Вода тем временем закачивается обратно в бочки, и эта морока который год Кузе "
+    "капли. А слитую воду снова закачивают в бочки, только эта морока который год Кузе "
     "нипочём: качают-то пленники.";
 
 // The arrival text is the clue to the lever, so it is told again here.
@@ -36,7 +36,7 @@ void pressLever(Game& g) {
     }
 }
 
-// Three separate tests: an empty pool and missing soap or chest things are
+// Three separate checks: an empty pool and missing soap or chest things are
 // both told, one after the other.
 void wash(Game& g) {
     const GameFlags& f = g.flags;
@@ -68,9 +68,9 @@ void switchOnFan(Game& g) {
         g.say({"Вентилятор сломан..."});
     } else {
         g.say({"Кузя нажал на красную кнопку и вентилятор зажужжал своими лопостями.",
-               "Сам он сел на табуретку и хорошенько обсох, потом развесил всю одежду на спинке "
-               "стула, но тут вентилятор сломался: края так и не просохли, а рукава рубахи "
-               "остались совсем мокрыми."});
+               "А сам Кузя сел на табуретку и хорошенько обсох, потом развесил на спинке стула "
+               "всё, что на нём было, но тут вентилятор сломался: края одежды так и не "
+               "просохли, а рукава рубахи остались совсем мокрыми."});
         g.flags.fanBroken = true;
         g.flags.clothesDried = true;
         g.window.setGoEnabled(true);

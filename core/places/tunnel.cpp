@@ -9,7 +9,7 @@ namespace vintobolt {
 
 namespace {
 
-// The last test of the whole lookup. The victory leaves Execute enabled, so
+// The last rule of the whole lookup. The victory leaves Execute enabled, so
 // walking again tells the story again.
 void walkTunnel(Game& g) {
     if (g.flags.bunEaten) {
@@ -17,7 +17,7 @@ void walkTunnel(Game& g) {
         return;
     }
     g.say({"Собрав последние силы, Кузя двинулся в туннель. Минут через пятнадцать от голода у "
-           "него свело живот и подкосились ноги. Не стоило отказываться от той мясной булки..."});
+           "него свело живот и подкосились ноги. Зря он побрезговал той мясной булкой..."});
     g.gameOver();
 }
 

@@ -75,7 +75,8 @@ private slots:
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
         vintobolt::ui::setUpApplication();
         program = new Program;
-        bus = new BusService(*program);
+        bus = new BusService;
+        program->answerOtherStarts(*bus);
         QVERIFY(!bus->handOver({}));  // the first game: the name is ours
         QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(VINTOBOLT_APP_ID));
     }
@@ -129,7 +130,7 @@ void BusServiceTest::secondStartBringsTheGameForward()
     cover.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&cover));
 
-    QSignalSpy activated(bus, &BusService::activated);
+    QSignalSpy asked(bus, &BusService::activateAsked);
     if (byLauncher) {
         QCOMPARE(launcherActivates({{"activation-token", "token-of-the-second-start"}}), QString());
     } else {
@@ -137,8 +138,8 @@ void BusServiceTest::secondStartBringsTheGameForward()
         environment.insert("XDG_ACTIVATION_TOKEN", "token-of-the-second-start");
         QCOMPARE(startSecond(environment, 10000), 0);
     }
-    QCOMPARE(activated.size(), 1);
-    QCOMPARE(activated.at(0).at(0).toMap().value("activation-token").toString(),
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).at(0).toMap().value("activation-token").toString(),
              QString("token-of-the-second-start"));
     QVERIFY(QTest::qWaitForWindowActive(front));
     QCOMPARE(program->about() != nullptr, open == "about");

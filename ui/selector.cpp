@@ -1,0 +1,299 @@
+#include "selector.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QAccessible>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QApplication>
+
+#include <limits>
+
+#include "look.h"
+
+namespace vintobolt::ui {
+
+SelectorField::SelectorField(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &SelectorField::showInk);
+    connect(this, &QLineEdit::selectionChanged, this, [this] { focusSelection = false; });
+}
+
+void SelectorField::placeholderShown()
+{
+    placeholder = text();
+    showInk();
+    if (!hasFocus()) return;
+    selectAll();
+    noteFocusSelection();
+}
+
+void SelectorField::noteFocusSelection() { focusSelection = hasSelectedText() && selectedText() == text(); }
+
+// From the caret's place, which Qt keeps where the text is scrolled to.
+QRect SelectorField::characterRect(int offset) const
+{
+    const QString shown = text();
+    if (offset < 0 || offset >= shown.size()) return {};
+    const QFontMetrics metrics = fontMetrics();
+    const QRect caret = cursorRect();
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
+                  - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    return QRect(x, caret.top(), metrics.horizontalAdvance(shown.at(offset)), metrics.height());
+}
+
+// Only the colour of the text changes; the text itself is what the game and
+// a screen reader read.
+void SelectorField::showInk()
+{
+    if (!showsPlaceholder()) {
+        if (testAttribute(Qt::WA_SetPalette)) setPalette(QPalette());
+        return;
+    }
+    const QPalette around = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    const QColor ink = placeholderInk(around);
+    if (testAttribute(Qt::WA_SetPalette) && palette().color(QPalette::Text) == ink) return;
+    QPalette own;
+    own.setColor(QPalette::Text, ink);
+    setPalette(own);
+}
+
+// A new palette of the desktop: the placeholder's colour follows it.
+void SelectorField::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) showInk();
+}
+
+// Qt selects the whole text itself only for Tab and shortcuts; the start of
+// the game, a click and a return from the list or another window leave the
+// caret in the text.
+void SelectorField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    focusingPress.focusGained(event);
+    if (showsPlaceholder()) selectAll();
+    noteFocusSelection();
+}
+
+// The press that brought the focus would put the caret where it landed, and
+// a move with the button held would select from there; both are left out.
+void SelectorField::mousePressEvent(QMouseEvent* event)
+{
+    if (focusingPress.take() && event->button() == Qt::LeftButton && showsPlaceholder()) {
+        keepingSelection = true;
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void SelectorField::mouseMoveEvent(QMouseEvent* event)
+{
+    if (keepingSelection) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void SelectorField::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (keepingSelection) {
+        keepingSelection = false;
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+namespace {
+
+// A selector's text field for a reader, as Qt tells of a line edit but for
+// one thing: the selection of the whole text that comes with the focus (the
+// game's placeholder, selected so that typing replaces it, or whatever Tab
+// brings Qt to select) is not told. A reader would say «выделен» on each
+// visit, and «Текст не выделен» when the list opens or the focus leaves;
+// what is typed replaces the text all the same. A selection the player
+// makes (Ctrl+A, Shift and the arrows) is told.
+class SelectorFieldAccessible : public QAccessibleWidget,
+                                public QAccessibleTextInterface,
+                                public QAccessibleEditableTextInterface {
+public:
+    explicit SelectorFieldAccessible(SelectorField* field) : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+        addControllingSignal("textChanged(const QString&)");
+        addControllingSignal("returnPressed()");
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (field()->isReadOnly())
+            s.readOnly = true;
+        else
+            s.editable = true;
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return field()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            field()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    int characterCount() const override { return field()->text().size(); }
+
+    QString text(int start, int end) const override
+    {
+        if (start > end) return {};
+        return field()->text().mid(start, end - start);
+    }
+
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+
+    int selectionCount() const override { return toldSelection() ? 1 : 0; }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index != 0 || !toldSelection()) return;
+        *start = field()->selectionStart();
+        *end = field()->selectionEnd();
+    }
+
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0) field()->setSelection(start, end - start);
+    }
+
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+
+    void removeSelection(int index) override
+    {
+        if (index == 0) field()->deselect();
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const QRect r = field()->characterRect(offset);
+        return r.isEmpty() ? r : QRect(field()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return field()->cursorPositionAt(field()->mapFromGlobal(point));
+    }
+
+    void scrollToSubstring(int start, int end) override
+    {
+        field()->setCursorPosition(end);
+        field()->setCursorPosition(start);
+    }
+
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    void deleteText(int start, int end) override { field()->setText(field()->text().remove(start, end - start)); }
+    void insertText(int offset, const QString& text) override { field()->setText(field()->text().insert(offset, text)); }
+
+    void replaceText(int start, int end, const QString& text) override
+    {
+        field()->setText(field()->text().replace(start, end - start, text));
+    }
+
+private:
+    SelectorField* field() const { return static_cast<SelectorField*>(widget()); }
+
+    bool toldSelection() const
+    {
+        return field()->hasSelectedText() && !field()->selectedOnFocus();
+    }
+};
+
+}  // namespace
+
+QAccessibleInterface* accessibleInterface(SelectorField* field) { return new SelectorFieldAccessible(field); }
+
+SelectorBox::SelectorBox(QWidget* parent) : QComboBox(parent)
+{
+    view()->installEventFilter(this);
+    setEditable(true);
+    setLineEdit(new SelectorField(this));
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    // Whatever is pasted stays whole; the line edit would cut it at 32767.
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+}
+
+void SelectorBox::showPopup()
+{
+    QComboBox::showPopup();
+    if (!QAccessible::isActive()) return;
+    QTimer::singleShot(0, this, [this] {
+        QAbstractItemView* list = view();
+        if (!list->isVisible() || !list->currentIndex().isValid()) return;
+        QAccessibleEvent focus(list, QAccessible::Focus);
+        focus.setChild(list->currentIndex().row());
+        QAccessible::updateAccessibility(&focus);
+    });
+}
+
+namespace {
+
+// Qt picks on the key's shortcut override, and again on the key itself when a
+// reader hands it back.
+bool isEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+bool SelectorBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && isEnter(event)) {
+        event->accept();
+        const QModelIndex item = view()->currentIndex();
+        if (view()->isVisible() && item.isValid() && (item.flags() & Qt::ItemIsEnabled)) pick(item.row());
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void SelectorBox::pick(int row)
+{
+    lineEdit()->selectAll();
+    lineEdit()->insert(itemText(row));
+    setCurrentIndex(row);
+    hidePopup();
+    emit activated(row);
+    emit textActivated(itemText(row));
+}
+
+}  // namespace vintobolt::ui
