@@ -234,7 +234,8 @@ void FrmGame::closeEvent(QCloseEvent* event)
 
 // Execute and Go give the log the focus; whether or not the focus changed
 // (and whenever the toolkit reports it), the caret ends at the end of the log
-// and the newest text is in view once the command is done. The focus the
+// and the newest text is in view once the command is done: the end of the
+// log, or the beginning of an answer taller than the view. The focus the
 // game asks for is given when the command is done, which looks the same, one
 // event being drawn at a time: a screen reader is then told of the log's
 // caret and focus after all the changes of the press, and takes the log as
@@ -247,6 +248,7 @@ void FrmGame::go() { command([this] { game.go(); }); }
 void FrmGame::command(const std::function<void()>& run)
 {
     const QString place = placeLabel->text();
+    const int answerStart = logView->document()->characterCount() - 1;
     announcer.clear();
     inCommand = true;
     logFocusAsked = false;
@@ -254,6 +256,7 @@ void FrmGame::command(const std::function<void()>& run)
     inCommand = false;
     logView->moveCaretToEnd();
     if (logFocusAsked) logView->setFocus(Qt::OtherFocusReason);
+    logView->showAnswerFrom(answerStart);
     announce(place);
 }
 

@@ -57,7 +57,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     // Ctrl+wheel zooms the log, over whatever part of the window it turns;
-    // the plain wheel scrolls as the control under it does.
+    // the plain wheel goes to the control under it: it scrolls the log, and
+    // changes a selector's item only while that selector has the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -134,6 +134,26 @@ void LogBox::moveCaretToEnd()
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+void LogBox::showAnswerFrom(int start)
+{
+    // The first line with text: an entry starts with the break that ends
+    // the text before it, an ending with an empty line.
+    QTextDocument* text = document();
+    const int end = text->characterCount() - 1;
+    while (start < end && text->characterAt(start) == QChar::ParagraphSeparator) ++start;
+    if (start >= end) return;
+    // The answer's paragraphs laid out, so that the scroll bar counts their
+    // lines; the view at the end of the text then has its top line at the
+    // bar's maximum, and the answer fits if it starts there or below.
+    const QTextBlock first = text->findBlock(start);
+    for (QTextBlock b = first; b.isValid(); b = b.next()) text->documentLayout()->blockBoundingRect(b);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const QTextLine firstLine = first.layout()->lineForTextPosition(start - first.position());
+    const int line = first.firstLineNumber() + firstLine.lineNumber();
+    if (line < bar->value()) bar->setValue(line);
+}
+
 void LogBox::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);

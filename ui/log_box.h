@@ -15,6 +15,12 @@ class LogBox : public QPlainTextEdit {
 public:
     explicit LogBox(QWidget* parent);
     void moveCaretToEnd();
+    // A command's answer, the text from `start` to the end, just written and
+    // the caret gone to the end: if the answer is taller than the view (the
+    // text zoomed larger than the normal size), the view shows its first line
+    // at the top instead of its last at the bottom, so that it reads from
+    // its beginning. One that fits leaves the end in view.
+    void showAnswerFrom(int start);
 
     // Reading comfort: the text one size larger (steps > 0) or smaller, within
     // a few sizes around the normal one. Only this window keeps it. The

@@ -75,12 +75,13 @@ private:
     QPointer<QScreen> playScreen;
 };
 
-// The command line: --version and --help are answered on the standard
-// output, status 0; any other argument is an error on the standard error,
-// status 2. Nothing for none: the game starts. No window is opened to
+// The command line: -v or --version and -h or --help are answered on the
+// standard output, status 0; any other argument is an error on the standard
+// error, status 2. Nothing for none: the game starts. No window is opened to
 // answer. run() reads it before QApplication, needing no display, unless it
-// holds single-dash options, which may be Qt's own (-platform, -style,
-// -session...): then it reads what Qt leaves of it.
+// holds other single-dash options, which may be Qt's own (-platform, -style,
+// -session...): then it reads what Qt leaves of it, and nothing Qt says
+// meanwhile reaches the terminal if the line is answered.
 std::optional<int> answerCommandLine(int argc, char* argv[]);
 
 // The program's start, shared by main() and the start-up benchmark: the

@@ -5,6 +5,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
@@ -243,6 +244,9 @@ SelectorBox::SelectorBox(QWidget* parent) : QComboBox(parent)
     view()->installEventFilter(this);
     setEditable(true);
     setLineEdit(new SelectorField(this));
+    // Tab and a click give it the focus, the wheel does not (Qt's list takes
+    // it from the wheel and then changes its item).
+    setFocusPolicy(Qt::StrongFocus);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     // Whatever is pasted stays whole; the line edit would cut it at 32767.
@@ -284,6 +288,14 @@ bool SelectorBox::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void SelectorBox::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 void SelectorBox::pick(int row)

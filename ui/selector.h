@@ -84,6 +84,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The wheel changes the item only while the selector has the focus: the
+    // player scrolling past it, over the window, means nothing by it.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void pick(int row);

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Spell-checks every Russian text the game writes itself.
+"""Spell-checks every Russian text the game writes itself, and its Russian
+read-me.
 
-The texts are the C++ string literals of the given sources that hold a
-Cyrillic letter; adjacent literals are joined into one text, as the compiler
-joins them. Comments are not texts. Every word of every text goes to hunspell
-with Debian's ru_RU dictionary, except the words of game_words.txt (the game's
-own words and the deliberate spellings of its fixed replies).
+The texts of a C++ source are its string literals that hold a Cyrillic
+letter; adjacent literals are joined into one text, as the compiler joins
+them. Comments are not texts. The texts of a Markdown file (*.md) are its
+paragraphs, without code (indented or fenced blocks, `spans`), link targets,
+addresses and HTML comments; of them only the Cyrillic words count, the Latin
+ones being names and commands. Every word of every text goes to hunspell with
+Debian's ru_RU dictionary, except the words of game_words.txt (the game's own
+words and the deliberate spellings of its fixed replies).
 
   check_spelling.py WORDS PATH...   check the texts of PATHs (files, or folders
                                     searched for *.cpp and *.h)
-  check_spelling.py WORDS --self-test FIXTURE
-                                    check that the planted typo of FIXTURE, and
-                                    nothing else in it, is found
+  check_spelling.py WORDS --self-test FIXTURE...
+                                    check that the planted typo of each FIXTURE,
+                                    and nothing else in it, is found
 
 Exit status: 0 all well, 1 a misspelt word (each printed as file:line, the word
 and its text) or a fault of the check itself, 77 hunspell or its ru_RU
@@ -74,7 +78,9 @@ def unescape(body):
 
 
 def texts_of(path):
-    """The Russian texts of one C++ source, in order."""
+    """The Russian texts of one C++ source or Markdown file, in order."""
+    if path.suffix == ".md":
+        return markdown_texts(path)
     src = path.read_text(encoding="utf-8")
     texts, current = [], None
     i, line, n = 0, 1, len(src)
@@ -135,6 +141,60 @@ def texts_of(path):
             current = None
             i += m.end() if m else 1
         continue
+    finish()
+    return texts
+
+
+MARKDOWN_CODE_SPAN = re.compile(r"(`+).*?\1")
+MARKDOWN_LINK_TARGET = re.compile(r"\]\([^)]*\)")
+ADDRESS = re.compile(r"<?\w+://\S+")
+LATIN_WORD = re.compile(r"[A-Za-z][A-Za-z0-9_]*")
+
+
+def markdown_texts(path):
+    """The Russian texts of a Markdown file: its paragraphs, each line of
+    one a piece of its text, with everything but the prose blanked out."""
+    lines = path.read_text(encoding="utf-8").splitlines()
+    texts, current, fence, comment = [], None, None, False
+
+    def finish():
+        if current is not None and CYRILLIC.search(current.value):
+            texts.append(current)
+
+    for number, raw in enumerate(lines, 1):
+        stripped = raw.strip()
+        if fence:
+            if stripped.startswith(fence):
+                fence = None
+            continue
+        if stripped.startswith(("```", "~~~")):
+            finish()
+            current, fence = None, stripped[:3]
+            continue
+        # An HTML comment, within a line or over several.
+        prose = ""
+        while raw:
+            if comment:
+                end = raw.find("-->")
+                if end < 0:
+                    raw = ""
+                else:
+                    raw, comment = raw[end + 3:], False
+            else:
+                start = raw.find("<!--")
+                if start < 0:
+                    prose, raw = prose + raw, ""
+                else:
+                    prose, raw, comment = prose + raw[:start], raw[start + 4:], True
+        if not prose.strip() or (prose.startswith(("    ", "\t")) and current is None):
+            finish()
+            current = None
+            continue
+        for pattern in (MARKDOWN_CODE_SPAN, MARKDOWN_LINK_TARGET, ADDRESS, LATIN_WORD):
+            prose = pattern.sub(lambda m: " " * len(m.group()), prose)
+        if current is None:
+            current = Text(path)
+        current.add(prose + "\n", number)
     finish()
     return texts
 
@@ -213,19 +273,20 @@ def report(found):
         print(f"{text.path}:{line}: «{word}» in:\n    {text.value}")
 
 
-def self_test(words, fixture):
-    """The fixture has one typo, "пирожег", on the line marked 'the planted
+def self_test(words, fixtures):
+    """Each fixture has one typo, "пирожег", on the line marked 'the planted
     typo'; everything else in it must pass."""
-    texts = texts_of(fixture)
-    found, _ = check(texts, words)
-    lines = fixture.read_text(encoding="utf-8").splitlines()
-    want = [("пирожег", n) for n, s in enumerate(lines, 1) if "the planted typo" in s]
-    got = [(w, l) for w, _, l in found]
-    if got != want or not want:
-        print(f"self-test: expected {want}, found {got}")
-        report(found)
-        return 1
-    return 0
+    failed = 0
+    for fixture in fixtures:
+        found, _ = check(texts_of(fixture), words)
+        lines = fixture.read_text(encoding="utf-8").splitlines()
+        want = [("пирожег", n) for n, s in enumerate(lines, 1) if "the planted typo" in s]
+        got = [(w, l) for w, _, l in found]
+        if got != want or not want:
+            print(f"self-test, {fixture}: expected {want}, found {got}")
+            report(found)
+            failed = 1
+    return failed
 
 
 def main(argv):
@@ -239,7 +300,7 @@ def main(argv):
     words_path = pathlib.Path(argv[1])
     words = read_words(words_path)
     if argv[2] == "--self-test":
-        return self_test(words, pathlib.Path(argv[3]))
+        return self_test(words, [pathlib.Path(f) for f in argv[3:]])
 
     texts, failed = [], 0
     for path in argv[2:]:

@@ -17,8 +17,27 @@
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
+using vintobolt::ui::LogBox;
 using vintobolt::ui::PictureSet;
 using vintobolt::ui::Program;
+
+namespace {
+
+// The way to win as steps of endings(), leaving out the move that sets the
+// flag skip, if any.
+QStringList winningSteps(bool vintobolt::GameFlags::*skip = nullptr)
+{
+    QStringList steps;
+    for (const Move& move : kWinningPath) {
+        if (skip && move.sets == skip) continue;
+        const QString object = QString::fromUtf8(move.object.data(), move.object.size());
+        const QString action = QString::fromUtf8(move.action.data(), move.action.size());
+        steps << (move.isGo() ? object : object + " + " + action);
+    }
+    return steps;
+}
+
+}  // namespace
 
 class GameWindowTest : public QObject {
     Q_OBJECT
@@ -70,6 +89,8 @@ private slots:
     void typingReplacesPlaceholder();
     void caretAtEndAfterCommand_data();
     void caretAtEndAfterCommand();
+    void answerInViewFromItsStart_data();
+    void answerInViewFromItsStart();
     void clickIntoLog();
     void logIsReadOnlyAndCopyable();
     void contextMenusInRussian_data();
@@ -394,6 +415,89 @@ void GameWindowTest::caretAtEndAfterCommand()
     QVERIFY(txt->viewport()->rect().contains(txt->cursorRect()));
 }
 
+// A command's answer reads from its beginning, at every size of the text:
+// one that fits leaves the end of the log in view, as at the normal size,
+// where every answer fits; one taller than the view has its first line (the
+// separator) at the top of the view instead. The caret goes to the end
+// either way, and a zoom then keeps the first line at the top. The same
+// command is pressed at each size; an ending, which is pressed once, at the
+// largest size.
+void GameWindowTest::answerInViewFromItsStart_data()
+{
+    QTest::addColumn<QStringList>("before");  // the way to the command, at the normal size
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("everySize");  // else only the largest
+    QTest::addColumn<bool>("tallAtLargest");
+    const QStringList won = winningSteps();
+    const QStringList chamber{"камера пыток"};
+    QTest::newRow("go, the workshop's arrival") << QStringList{} << "мастерская" << true << true;
+    QTest::newRow("execute, the robot's talk") << chamber << "робот + поговорить" << true << true;
+    QTest::newRow("execute, a short answer") << chamber << "робот + включить" << true << false;
+    QTest::newRow("the loss") << chamber << "красный рычаг + нажать" << false << true;
+    QTest::newRow("the win") << won.mid(0, won.size() - 1) << won.last() << false << true;
+}
+
+void GameWindowTest::answerInViewFromItsStart()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, command);
+    QFETCH(bool, everySize);
+    QFETCH(bool, tallAtLargest);
+    // Typed into the selectors and pressed: the lists' own picking has its test.
+    auto press = [&](const QString& step) {
+        const QStringList pair = step.split(" + ");
+        if (pair.size() == 2) {
+            box(game, "cmbSub")->setEditText(pair[0]);
+            box(game, "cmbGo")->setEditText(pair[1]);
+        } else {
+            box(game, "cmbPlace")->setEditText(step);
+        }
+        click(button(game, pair.size() == 2 ? "cmdExe" : "cmdGo"));
+    };
+    for (const QString& step : before) press(step);
+    for (int i = 0; i < 6; ++i) press("камера пыток");  // text enough above the answer
+    LogBox* log = logBox(game);
+    QScrollBar* bar = log->verticalScrollBar();
+    // The first character of the line at the top of the view.
+    auto topChar = [&] { return log->cursorForPosition(QPoint(1, log->fontMetrics().height() / 2)).position(); };
+    auto shown = [&](int position) {
+        QTextCursor at(log->document());
+        at.setPosition(position);
+        return log->viewport()->rect().contains(log->cursorRect(at));
+    };
+
+    if (!everySize)
+        for (int i = 0; i < 20; ++i) QTest::keyClick(game, Qt::Key_Plus, Qt::ControlModifier);
+    for (int size = log->textPixels();; size = log->textPixels()) {
+        const int answerStart = logOf(game).size();
+        press(command);
+        QVERIFY2(logOf(game).size() > answerStart, qPrintable(command));
+        const int firstLine = answerStart + int(logOf(game).mid(answerStart).indexOf("---"));
+        const int end = log->document()->characterCount() - 1;
+        const QString at = QString("%1 px").arg(size);
+        // As the command leaves it, and once the window has been painted.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass) QCoreApplication::processEvents();
+            QCOMPARE(log->textCursor().position(), end);
+            QVERIFY2(shown(firstLine), qPrintable(at));
+            if (!shown(end)) QCOMPARE(topChar(), firstLine);
+            if (size == LogBox::normalTextPixels() || (size == LogBox::largestTextPixels() && !tallAtLargest)) {
+                QVERIFY2(shown(end), qPrintable(at));
+                QCOMPARE(bar->value(), bar->maximum());
+            }
+            if (size == LogBox::largestTextPixels() && tallAtLargest) QVERIFY2(!shown(end), qPrintable(at));
+        }
+        if (size == LogBox::largestTextPixels()) {
+            if (tallAtLargest) {
+                QTest::keyClick(game, Qt::Key_Minus, Qt::ControlModifier);
+                QCOMPARE(topChar(), firstLine);
+            }
+            break;
+        }
+        QTest::keyClick(game, Qt::Key_Plus, Qt::ControlModifier);
+    }
+}
+
 // A click that gives the log the focus shows its end; once it has the focus, a
 // click puts the caret where it clicks.
 void GameWindowTest::clickIntoLog()
@@ -507,24 +611,6 @@ void GameWindowTest::keysOnButtons()
     QTest::keyClick(button(game, "cmdGo"), Qt::Key_Space);
     QCOMPARE(caption(), QString("баня"));
 }
-
-namespace {
-
-// The way to win as steps of endings(), leaving out the move that sets the
-// flag skip, if any.
-QStringList winningSteps(bool vintobolt::GameFlags::*skip = nullptr)
-{
-    QStringList steps;
-    for (const Move& move : kWinningPath) {
-        if (skip && move.sets == skip) continue;
-        const QString object = QString::fromUtf8(move.object.data(), move.object.size());
-        const QString action = QString::fromUtf8(move.action.data(), move.action.size());
-        steps << (move.isGo() ? object : object + " + " + action);
-    }
-    return steps;
-}
-
-}  // namespace
 
 // Whole games through the window's lists: each ending leaves the buttons as
 // it should, and the rest of the window usable.

@@ -1,7 +1,8 @@
 // The game without a mouse: Tab through the controls, type or pick in the
 // selectors, Space on the buttons; Enter and Escape do nothing. And the log's
 // zoom: Ctrl+plus, Ctrl+minus and Ctrl+wheel anywhere in the window, keeping
-// the view's place, for the running window only.
+// the view's place, for the running window only; the wheel alone, which
+// changes only the focused selector's item.
 
 #include <QtGui/QFontInfo>
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -98,6 +99,8 @@ private slots:
     void zoomWheel();
     void zoomWheelAnywhere_data();
     void zoomWheelAnywhere();
+    void wheelChangesOnlyTheFocusedList_data();
+    void wheelChangesOnlyTheFocusedList();
     void zoomKeepsThePlace_data();
     void zoomKeepsThePlace();
     void zoomIsForThisWindowOnly();
@@ -325,6 +328,62 @@ void KeyboardTest::zoomWheelAnywhere()
     wheel(-240);
     QVERIFY(logBox(game)->textPixels() < normal);
     QCOMPARE(box(game, "cmbSub")->currentText() + box(game, "cmbPlace")->currentText(), texts);
+}
+
+// The wheel alone changes a selector's item only while that selector has the
+// focus, as desktop applications' lists do; over a selector without it, it
+// changes nothing, and over the log it scrolls the log, whatever has the
+// focus.
+void KeyboardTest::wheelChangesOnlyTheFocusedList_data()
+{
+    QTest::addColumn<QString>("under");
+    QTest::addColumn<QString>("focus");
+    const QStringList selectors{"cmbSub", "cmbGo", "cmbPlace"};
+    for (const QString& under : selectors) {
+        const QString other = selectors.at((selectors.indexOf(under) + 1) % selectors.size());
+        for (const QString& focus : {under, other, QString("txtGame"), QString("cmdExe")})
+            QTest::addRow("over %s, focus on %s", qPrintable(under), qPrintable(focus)) << under << focus;
+    }
+    for (const char* focus : {"cmbSub", "txtGame"})
+        QTest::addRow("over the log, focus on %s", focus) << "txtGame" << focus;
+}
+
+void KeyboardTest::wheelChangesOnlyTheFocusedList()
+{
+    QFETCH(QString, under);
+    QFETCH(QString, focus);
+    for (int i = 0; i < 6; ++i) {
+        box(game, "cmbPlace")->setEditText("мастерская");
+        button(game, "cmdGo")->click();  // text enough to scroll
+    }
+    QScrollBar* bar = logBox(game)->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    child(game, qPrintable(focus))->setFocus();
+    QTRY_COMPARE(focusName(), focus);
+    QStringList texts;
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) texts << box(game, name)->currentText();
+    const int scrolled = bar->value();
+
+    // Under the pointer: a selector's text field, or the log's page.
+    QWidget* target = child(game, qPrintable(under));
+    if (auto* selector = qobject_cast<QComboBox*>(target)) target = selector->lineEdit();
+    if (auto* log = qobject_cast<QAbstractScrollArea*>(target)) target = log->viewport();
+    turnWheel(target, target->rect().center(), -120);
+
+    QStringList expected = texts;
+    if (under == focus && under != "txtGame") {
+        QComboBox* selector = box(game, qPrintable(under));
+        expected[selector == box(game, "cmbSub") ? 0 : selector == box(game, "cmbGo") ? 1 : 2] =
+            selector->itemText(0);
+    }
+    QStringList after;
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) after << box(game, name)->currentText();
+    QCOMPARE(after, expected);
+    if (under == "txtGame")
+        QVERIFY(bar->value() > scrolled);
+    else
+        QCOMPARE(bar->value(), scrolled);
+    QCOMPARE(focusName(), focus);
 }
 
 // A zoom keeps the log's view where the player had it: at the end if it was

@@ -3,6 +3,8 @@
 // delivered the way Qt delivers them.
 
 #include <QtGui/QStyleHints>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractItemView>
@@ -80,6 +82,17 @@ inline bool pick(QComboBox* box, const QString& item)
 inline void fastDoubleClick() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(40); }
 
 inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// Turns the wheel (120 a notch, positive away from the player) over the
+// widget's point, as the window system delivers it: a wheel event that the
+// widget ignores goes on to its parent, as one Qt makes itself would not.
+inline void turnWheel(QWidget* widget, QPoint at, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(widget, &event);
+}
 
 // What the log shows, one "\n" a line break.
 inline QString logOf(const QWidget* window)

@@ -1,6 +1,7 @@
 """Orca, with its default settings in a directory of the session's own and
 its debug log in the logs."""
 import os
+import signal
 import subprocess
 
 from . import report
@@ -46,7 +47,12 @@ class Orca(Piece):
                          process=self.process, on_timeout=report.skip)
         self.listener.turn("Orca starts")
 
-    def stop(self, session):
+    def stopping(self, session):
         # Orca ends at TERM, its debug log written out; its main loop hears
-        # the signal only at its next wake-up, within five seconds.
+        # the signal at its next wake-up, at the latest within five seconds,
+        # and at once when the game's windows go, as they do before Orca is
+        # stopped.
+        self.process.signal(signal.SIGTERM)
+
+    def stop(self, session):
         self.process.stop(grace=8)
