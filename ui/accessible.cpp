@@ -237,6 +237,8 @@ void installAccessibleInterfaces()
 
 void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::Notification)); }
 
+void markAsStatusBar(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::StatusBar)); }
+
 void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
 
 namespace {

@@ -134,6 +134,23 @@ void LogBox::moveCaretToEnd()
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+void LogBox::moveCaretTo(int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QString LogBox::rowAt(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(position - block.position()) : QTextLine();
+    if (!line.isValid()) return block.text();
+    return block.text().mid(line.textStart(), line.textLength());
+}
+
 void LogBox::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);

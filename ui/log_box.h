@@ -15,6 +15,10 @@ class LogBox : public QPlainTextEdit {
 public:
     explicit LogBox(QWidget* parent);
     void moveCaretToEnd();
+    // The caret at the position, in view.
+    void moveCaretTo(int position);
+    // The text of the row, as wrapped on the screen, that holds the position.
+    QString rowAt(int position) const;
 
     // Reading comfort: the text one size larger (steps > 0) or smaller, within
     // a few sizes around the normal one. Only this window keeps it. The

@@ -9,6 +9,7 @@
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <limits>
 
 #include "look.h"
@@ -117,7 +118,11 @@ namespace {
 // brings Qt to select) is not told. A reader would say «выделен» on each
 // visit, and «Текст не выделен» when the list opens or the focus leaves;
 // what is typed replaces the text all the same. A selection the player
-// makes (Ctrl+A, Shift and the arrows) is told.
+// makes (Ctrl+A, Shift and the arrows) is told. And a placeholder that is the
+// selector's own name («объект», «действие», «место») is no text to a
+// reader, which has said that name already: a sighted player sees it in the
+// placeholder's colour, as a field with nothing chosen. Once the player
+// selects in it, it is told with the selection.
 class SelectorFieldAccessible : public QAccessibleWidget,
                                 public QAccessibleTextInterface,
                                 public QAccessibleEditableTextInterface {
@@ -148,7 +153,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value) return field()->text();
+        if (t == QAccessible::Value) return told();
         return QAccessibleWidget::text(t);
     }
 
@@ -160,15 +165,15 @@ public:
             QAccessibleWidget::setText(t, text);
     }
 
-    int characterCount() const override { return field()->text().size(); }
+    int characterCount() const override { return told().size(); }
 
     QString text(int start, int end) const override
     {
         if (start > end) return {};
-        return field()->text().mid(start, end - start);
+        return told().mid(start, end - start);
     }
 
-    int cursorPosition() const override { return field()->cursorPosition(); }
+    int cursorPosition() const override { return std::min(field()->cursorPosition(), characterCount()); }
     void setCursorPosition(int position) override { field()->setCursorPosition(position); }
 
     int selectionCount() const override { return toldSelection() ? 1 : 0; }
@@ -177,8 +182,8 @@ public:
     {
         *start = *end = 0;
         if (index != 0 || !toldSelection()) return;
-        *start = field()->selectionStart();
-        *end = field()->selectionEnd();
+        *start = std::min(field()->selectionStart(), characterCount());
+        *end = std::min(field()->selectionEnd(), characterCount());
     }
 
     void setSelection(int index, int start, int end) override
@@ -195,13 +200,14 @@ public:
 
     QRect characterRect(int offset) const override
     {
+        if (offset >= characterCount()) return {};
         const QRect r = field()->characterRect(offset);
         return r.isEmpty() ? r : QRect(field()->mapToGlobal(r.topLeft()), r.size());
     }
 
     int offsetAtPoint(const QPoint& point) const override
     {
-        return field()->cursorPositionAt(field()->mapFromGlobal(point));
+        return std::min(field()->cursorPositionAt(field()->mapFromGlobal(point)), characterCount());
     }
 
     void scrollToSubstring(int start, int end) override
@@ -227,6 +233,13 @@ public:
 
 private:
     SelectorField* field() const { return static_cast<SelectorField*>(widget()); }
+
+    QString told() const
+    {
+        const QString shown = field()->text();
+        const bool onlyTheName = field()->showsPlaceholder() && shown == field()->accessibleName();
+        return onlyTheName && !toldSelection() ? QString() : shown;
+    }
 
     bool toldSelection() const
     {

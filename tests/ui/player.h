@@ -2,6 +2,7 @@
 // The player's hands on the windows: real mouse clicks and key presses,
 // delivered the way Qt delivers them.
 
+#include <QtGui/QAccessible>
 #include <QtGui/QStyleHints>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -85,6 +86,19 @@ inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); 
 inline QString logOf(const QWidget* window)
 {
     return logBox(window)->toPlainText();
+}
+
+// What the window is telling a screen reader at once: its announcements, in
+// the order they were made.
+inline QStringList announcements(const QWidget* window)
+{
+    QStringList said;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && iface->role() == QAccessible::Notification && w->isVisible())
+            said << iface->text(QAccessible::Name);
+    }
+    return said;
 }
 
 // The start of an ordinary log entry, as the log shows it.
