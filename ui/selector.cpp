@@ -121,8 +121,10 @@ namespace {
 // makes (Ctrl+A, Shift and the arrows) is told. And a placeholder that is the
 // selector's own name («объект», «действие», «место») is no text to a
 // reader, which has said that name already: a sighted player sees it in the
-// placeholder's colour, as a field with nothing chosen. Once the player
-// selects in it, it is told with the selection.
+// placeholder's colour, as a field with nothing chosen. An item picked from
+// the list is told as the list names it («робот, выше» for «робот (выше)»).
+// Once the player selects in the text, it is told as it stands, with the
+// selection.
 class SelectorFieldAccessible : public QAccessibleWidget,
                                 public QAccessibleTextInterface,
                                 public QAccessibleEditableTextInterface {
@@ -237,8 +239,12 @@ private:
     QString told() const
     {
         const QString shown = field()->text();
-        const bool onlyTheName = field()->showsPlaceholder() && shown == field()->accessibleName();
-        return onlyTheName && !toldSelection() ? QString() : shown;
+        if (toldSelection()) return shown;
+        if (field()->showsPlaceholder() && shown == field()->accessibleName()) return {};
+        const auto* box = qobject_cast<const QComboBox*>(field()->parentWidget());
+        const int row = box ? box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
+        const QString itemName = row < 0 ? QString() : box->itemData(row, Qt::AccessibleTextRole).toString();
+        return itemName.isEmpty() ? shown : itemName;
     }
 
     bool toldSelection() const

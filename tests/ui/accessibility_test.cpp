@@ -618,7 +618,8 @@ void AccessibilityTest::itemNames()
 }
 
 // The Workshop's robots are listed as the game names them, brackets and all;
-// a reader names them without the brackets, and every other item by its text.
+// a reader names them without the brackets, in the list and once picked, and
+// every other item by its text.
 void AccessibilityTest::listItemsNamedWithoutBrackets()
 {
     QComboBox* objects = box(game, "cmbSub");
@@ -634,8 +635,12 @@ void AccessibilityTest::listItemsNamedWithoutBrackets()
     QVERIFY2(shown.contains("робот (выше)") && shown.contains("робот (ниже)"), qPrintable(shown.join(", ")));
     for (int row = 0; row < shown.size(); ++row)
             QCOMPARE(named[row], QString(shown[row]).replace(" (", ", ").remove(')'));
+    // Picked, it is the item's own text, told as the list names it.
     objects->setCurrentIndex(objects->findText("робот (ниже)"));
     QCOMPARE(objects->currentText(), QString("робот (ниже)"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(objects->lineEdit());
+    QCOMPARE(field->text(QAccessible::Value), QString("робот, ниже"));
+    QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), QString("робот, ниже"));
 }
 
 // Each control's hint is told on its first visit in a game and not again:
