@@ -62,12 +62,17 @@ SelectorBox* selectorBox(const char* name, const char* accessible, const char* h
     box->setMaxVisibleItems(10);
     // On Linux Qt names a selector by its text and leaves its name to the
     // label that names it: a hidden one, so that a reader says «объект» and
-    // then the text. The text field carries the name too.
-    auto* title = new QLabel(QString::fromUtf8(accessible), parent);
-    title->setBuddy(box);
-    title->hide();
+    // then the text. Its text field is named by a hidden label too, and has
+    // no name of its own (its accessible interface): Orca says the name of a
+    // text field whose text is empty (or, as a placeholder that is the
+    // selector's name, told as empty) in place of the text, and so the name
+    // twice.
+    for (QWidget* named : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->field())}) {
+        auto* title = new QLabel(QString::fromUtf8(accessible), named->parentWidget());
+        title->setBuddy(named);
+        title->hide();
+    }
     box->setAccessibleName(QString::fromUtf8(accessible));
-    box->field()->setAccessibleName(QString::fromUtf8(accessible));
     hints.give(box, QString::fromUtf8(hint), {box->field()});
     return box;
 }
@@ -280,8 +285,8 @@ void FrmGame::command(const std::function<void()>& run)
     for (QTextBlock block = logView->document()->findBlock(logEnd); block.isValid(); block = block.next()) {
         if (block.position() < logEnd) continue;
         answerStart = block.position();
-        if (std::any_of(block.text().begin(), block.text().end(), [](QChar c) { return c.isLetterOrNumber(); }))
-            break;
+        const QString line = block.text();
+        if (std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); })) break;
     }
     announce(place);
 }

@@ -156,6 +156,9 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) return told();
+        // Named by its label alone (Qt would take the label's text for a
+        // name of its own).
+        if (t == QAccessible::Name) return {};
         return QAccessibleWidget::text(t);
     }
 
@@ -225,22 +228,33 @@ public:
         return {};
     }
 
-    void deleteText(int start, int end) override { field()->setText(field()->text().remove(start, end - start)); }
-    void insertText(int offset, const QString& text) override { field()->setText(field()->text().insert(offset, text)); }
+    void deleteText(int start, int end) override { replaceText(start, end, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
 
+    // A reader's offsets count in the text it is told; where that stands
+    // for the text shown (the placeholder, a picked item), an edit of it
+    // replaces the whole text, as typing over the placeholder does.
     void replaceText(int start, int end, const QString& text) override
     {
-        field()->setText(field()->text().replace(start, end - start, text));
+        const QString shown = field()->text();
+        field()->setText(told() == shown ? QString(shown).replace(start, end - start, text) : text);
     }
 
 private:
     SelectorField* field() const { return static_cast<SelectorField*>(widget()); }
 
+    // The name of the selector, which its label gives it.
+    QString selectorName() const
+    {
+        const QWidget* box = field()->parentWidget();
+        return box ? box->accessibleName() : QString();
+    }
+
     QString told() const
     {
         const QString shown = field()->text();
         if (toldSelection()) return shown;
-        if (field()->showsPlaceholder() && shown == field()->accessibleName()) return {};
+        if (field()->showsPlaceholder() && shown == selectorName()) return {};
         const auto* box = qobject_cast<const QComboBox*>(field()->parentWidget());
         const int row = box ? box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
         const QString itemName = row < 0 ? QString() : box->itemData(row, Qt::AccessibleTextRole).toString();

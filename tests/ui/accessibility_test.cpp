@@ -129,7 +129,11 @@ void AccessibilityTest::names()
     QFETCH(bool, described);
     QAccessibleInterface* iface = focusable(QTest::currentDataTag());
     QVERIFY(iface && iface->isValid());
-    QCOMPARE(iface->text(QAccessible::Name), name);
+    // A selector's text field is named by its label alone.
+    const auto labels = iface->relations(QAccessible::Label);
+    QCOMPARE(iface->text(QAccessible::Name).isEmpty() ? labels.value(0).first->text(QAccessible::Name)
+                                                      : iface->text(QAccessible::Name),
+             name);
     QCOMPARE(iface->role(), role);
     const QString description = iface->text(QAccessible::Description);
     QCOMPARE(!description.isEmpty(), described);

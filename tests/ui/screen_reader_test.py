@@ -200,9 +200,17 @@ def play(desktop, game):
                   "button %s has no press action" % name)
             check(showing(button), "button %s not showing" % name)
             buttons[name] = button
+    def labels(a):
+        """The names of the labels that label the object."""
+        return [relation.getTarget(i).name for relation in a.getRelationSet()
+                if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                for i in range(relation.getNTargets())]
+
+    # A selector's text field is named by its label alone (a reader says
+    # the name of a nameless field whose text is empty).
     fields = {}
     for name in SELECTORS:
-        field = find(lambda a, n=name: a.getRoleName() == "text" and a.name == n
+        field = find(lambda a, n=name: a.getRoleName() == "text" and not a.name and n in labels(a)
                      and a.parent.getRoleName() == "combo box")
         if check(field is not None, "no selector text field " + name):
             check(showing(field) and field.getState().contains(pyatspi.STATE_EDITABLE),
