@@ -1,0 +1,139 @@
+"""The game's objects as a screen reader sees them, over the session's
+accessibility bus (pyatspi, in Debian's own Python): found by their roles
+and accessible names, and the events they send."""
+import os
+import time
+
+from .core import POLL, TIMEOUT
+
+APPLICATION = "Vintobolt"
+LOG = "журнал игры"
+PLACE_DESCRIPTION = "место, где сейчас Кузя"
+ABOUT = "о программе"
+
+
+class Reader:
+    """The game's tree and the events heard from it. Events are heard only
+    while the reader waits (wait, settle), as a screen reader's main loop
+    turns."""
+
+    def __init__(self, session, events=()):
+        # pyatspi finds the buses through the environment as it is imported.
+        os.environ.update({k: v for k, v in session.env.items()
+                           if k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY")})
+        import pyatspi
+        from gi.repository import GLib
+
+        self.pyatspi = pyatspi
+        self.context = GLib.MainContext.default()
+        self.heard = []  # (event type, source role, source name, detail1, detail2, text)
+        for kind in events:
+            pyatspi.Registry.registerEventListener(self._hear, kind)
+        self.text = ""  # the log's text at the last look (added)
+
+    def _hear(self, event):
+        source = event.source
+        text = event.any_data if isinstance(event.any_data, str) else None
+        self.heard.append((event.type, source.getRoleName(), source.name, event.detail1,
+                           event.detail2, text))
+
+    def _turn(self):
+        while self.context.iteration(False):
+            pass
+
+    def wait(self, condition, timeout=TIMEOUT):
+        """Hears events until condition() returns something true, and
+        returns it; None after the timeout."""
+        end = time.monotonic() + timeout
+        while True:
+            self._turn()
+            value = condition()
+            if value or time.monotonic() > end:
+                return value or None
+            time.sleep(POLL)
+
+    # The tree.
+
+    def application(self):
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == APPLICATION:
+                return app
+        return None
+
+    def windows(self):
+        """The game's windows."""
+        app = self.application()
+        return [w for w in app if w is not None] if app is not None else []
+
+    def window(self, name):
+        """The game's window of that name (the game window's is the
+        application's), or None."""
+        return next((w for w in self.windows() if w.name == name), None)
+
+    def game_window(self):
+        return next((w for w in self.windows()
+                     if w.name == APPLICATION and any(c.name == LOG for c in w)), None)
+
+    def descendant(self, predicate, within=None):
+        """The first object of the game's windows (or of the one given) that
+        the predicate takes, or None."""
+        for window in [within] if within is not None else self.windows():
+            found = self.pyatspi.utils.findDescendant(window, predicate)
+            if found is not None:
+                return found
+        return None
+
+    def all(self, predicate, within):
+        return self.pyatspi.utils.findAllDescendants(within, predicate)
+
+    def named(self, role, name, within=None):
+        """The object of that role (as AT-SPI names it: "push button") and
+        accessible name."""
+        return self.descendant(lambda a: a.getRoleName() == role and a.name == name, within)
+
+    def showing(self, accessible):
+        return accessible.getState().contains(self.pyatspi.STATE_SHOWING)
+
+    def has_state(self, accessible, state):
+        return accessible.getState().contains(state)
+
+    @staticmethod
+    def text_of(accessible):
+        return accessible.queryText().getText(0, -1)
+
+    # The game's own objects.
+
+    def log(self):
+        return self.named("text", LOG)
+
+    def log_text(self):
+        log = self.log()
+        return self.text_of(log) if log is not None else ""
+
+    def added(self):
+        """What was added to the log since the last call (all of it after a
+        new game)."""
+        now = self.log_text()
+        new = now[len(self.text):] if now.startswith(self.text) else now
+        self.text = now
+        return new
+
+    def focused_text(self):
+        """The text of the focused text field, or None."""
+        field = self.descendant(lambda a: a.getRoleName() == "text"
+                                and a.getState().contains(self.pyatspi.STATE_FOCUSED))
+        return self.text_of(field) if field is not None else None
+
+    def place(self):
+        """The place caption's text."""
+        label = self.descendant(lambda a: a.getRoleName() == "label"
+                                and a.description == PLACE_DESCRIPTION)
+        return label.name if label is not None else ""
+
+    def about_labels(self):
+        """The texts of the About window's labels."""
+        window = self.window(ABOUT)
+        if window is None:
+            return []
+        return [self.text_of(a) if "Text" in a.get_interfaces() else a.name
+                for a in self.all(lambda a: a.getRoleName() == "label", window)]

@@ -1,0 +1,333 @@
+"""The session of one real-program test: its directories, its environment,
+the processes it starts and their end.
+
+Every process of the test ends with it, however it ends (its steps done, a
+failure, Ctrl+C, SIGTERM, a ctest timeout that kills it outright):
+- as root, the test runs as the first process of a PID namespace of its own
+  (unshare --pid --fork --mount-proc --kill-child): when it ends, the kernel
+  ends everything in the namespace, also what runs as another user; and
+  programs that look for others of their kind (Orca, once per user) see only
+  the test's own;
+- otherwise the test is its processes' subreaper, and each process it starts
+  gets SIGKILL when the test ends (PR_SET_PDEATHSIG);
+- at its end the test stops its pieces, last started first (TERM, then KILL
+  after five seconds), then kills whatever is left below it.
+
+The logs go to a directory of the build tree given by the test (--logs), kept
+after the run, so that a failure can be read there; homes, settings and
+sockets go to a scratch directory, removed at the end."""
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from . import report
+
+TIMEOUT = 30  # seconds for anything to happen; the sanitizer build is slow
+POLL = 0.02  # seconds between two looks at a condition
+
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+ISOLATED = "VINTOBOLT_SESSION_ISOLATED"
+# The user a piece runs as that will not run as root, when the test is root.
+USER, GROUP = "nobody", "nogroup"
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+def isolate():
+    """Runs the test again as the first process of a PID namespace of its
+    own, where that can be done (root; or a user namespace where the system
+    allows one). Returns only inside the namespace, or where there is none."""
+    if os.environ.get(ISOLATED):
+        return
+    os.environ[ISOLATED] = "1"
+    unshare = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.getuid() != 0:
+        unshare[1:1] = ["--user", "--map-current-user"]
+    tried = subprocess.run(unshare + ["true"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if tried.returncode == 0:
+        sys.stdout.flush()
+        os.execvp(unshare[0], unshare + [sys.executable] + sys.argv)
+
+
+class Process:
+    """One process of the session: its command, its log, its end."""
+
+    def __init__(self, name, popen, log):
+        self.name, self.popen, self.log = name, popen, log
+
+    @property
+    def pid(self):
+        return self.popen.pid
+
+    def alive(self):
+        return self.popen.poll() is None
+
+    def log_tail(self, lines=15):
+        """The end of its log, for a message."""
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                return "".join(f.readlines()[-lines:]).strip()
+        except OSError:
+            return ""
+
+    def signal(self, number):
+        """To the process and all it started (it leads a session of its own)."""
+        try:
+            os.killpg(self.popen.pid, number)
+        except (ProcessLookupError, PermissionError):
+            try:
+                self.popen.send_signal(number)
+            except ProcessLookupError:
+                pass
+
+    def stop(self, grace=5):
+        """TERM, then KILL after the grace; waits for its end."""
+        if self.alive():
+            self.signal(signal.SIGTERM)
+            try:
+                self.popen.wait(grace)
+            except subprocess.TimeoutExpired:
+                self.signal(signal.SIGKILL)
+                self.popen.wait()
+        # Whatever it started and left in its process group.
+        self.signal(signal.SIGKILL)
+
+
+class Session:
+    """The directories, environment and processes of one test."""
+
+    def __init__(self, logs=None):
+        self.scratch = tempfile.mkdtemp(prefix="vintobolt-session-")
+        os.chmod(self.scratch, 0o711)  # a piece run as another user reaches its own part
+        if logs:
+            shutil.rmtree(logs, ignore_errors=True)
+            os.makedirs(logs)
+            self.logs = os.path.abspath(logs)
+        else:
+            self.logs = self.path("logs")
+            os.makedirs(self.logs)
+        report.logs = self.logs
+        self.processes = []
+        self.pieces = []
+        self.home = self.path("home")
+        runtime = self.path("run")
+        os.makedirs(runtime, 0o700)
+        # The caller's locale, in which a test may start the game; the tools
+        # of the tests take Russian text and run in a UTF-8 locale.
+        self.caller_locale = {k: v for k, v in os.environ.items()
+                              if k in ("LANG", "LANGUAGE") or k.startswith("LC_")}
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "LC_ALL": "C.UTF-8",
+        }
+        # The sanitizer build's settings reach the game.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+        os.makedirs(self.home)
+        self.as_root = os.getuid() == 0
+
+    def path(self, *names):
+        """A path in the scratch directory."""
+        return os.path.join(self.scratch, *names)
+
+    def log(self, name):
+        """A path in the logs directory."""
+        return os.path.join(self.logs, name)
+
+    def user_command(self, command):
+        """The command run as the unprivileged user when the test is root
+        (the parent-death signal set again after the change of user, which
+        clears it); as it is otherwise."""
+        if not self.as_root:
+            return command
+        return ["setpriv", "--reuid=" + USER, "--regid=" + GROUP, "--clear-groups",
+                "--pdeathsig", "KILL", "--"] + command
+
+    def user_directory(self, *names):
+        """A directory of the scratch directory that the unprivileged user
+        owns (when the test is root) and only it may enter."""
+        directory = self.path(*names)
+        os.makedirs(directory, 0o700, exist_ok=True)
+        if self.as_root:
+            shutil.chown(directory, USER, GROUP)
+        return directory
+
+    def spawn(self, name, command, env=None, log=None, as_user=False, **options):
+        """Starts a command in a session of its own, its output in the log
+        NAME.log (or the file given), ended with the test."""
+        log = log or self.log(name + ".log")
+        options.setdefault("stdin", subprocess.DEVNULL)
+        if "stdout" not in options:
+            options["stdout"] = open(log, "ab")
+            options.setdefault("stderr", subprocess.STDOUT)
+        if as_user:
+            command = self.user_command(command)
+        popen = subprocess.Popen(command, env=self.env if env is None else env,
+                                 start_new_session=True, preexec_fn=_die_with_parent, **options)
+        process = Process(name, popen, log)
+        self.processes.append(process)
+        return process
+
+    def run(self, command, env=None, timeout=TIMEOUT, as_user=False):
+        """Runs a command to its end and returns it (its output as text)."""
+        if as_user:
+            command = self.user_command(command)
+        return subprocess.run(command, env=self.env if env is None else env,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=timeout, preexec_fn=_die_with_parent)
+
+    def start(self, piece):
+        """Starts a piece and waits until it is ready; it is stopped at the
+        end, before the pieces started before it."""
+        self.pieces.append(piece)
+        piece.start(self)
+        return piece
+
+    def wait_for(self, condition, what, timeout=TIMEOUT, process=None, on_timeout=None):
+        """Waits until condition() returns something true, and returns it.
+        Fails with WHAT after the timeout, or at once when the process given
+        has ended (with the end of its log)."""
+        end = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            ended = process is not None and not process.alive()
+            if ended or time.monotonic() > end:
+                message = what
+                if process is not None:
+                    message += " (%s %s; its log %s:\n%s)" % (
+                        process.name, "ended with %s" % process.popen.returncode if ended
+                        else "still runs", process.log, process.log_tail())
+                (on_timeout or report.fail)(message)
+                return None
+            time.sleep(POLL)
+
+    def close(self):
+        for piece in reversed(self.pieces):
+            piece.stopping(self)
+        for piece in reversed(self.pieces):
+            try:
+                piece.stop(self)
+            except Exception as error:  # the rest is ended all the same
+                print("stopping %s: %s" % (type(piece).__name__, error), file=sys.stderr)
+        for process in reversed(self.processes):
+            process.stop()
+        end_descendants()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+class Piece:
+    """One part of a session: started once, ready when an event says so,
+    stopped with the session. Subclasses start their processes with
+    session.spawn and wait with session.wait_for."""
+
+    def start(self, session):
+        raise NotImplementedError
+
+    def stopping(self, session):
+        """Told, before any piece is stopped, that the session ends."""
+
+    def stop(self, session):
+        for process in reversed(getattr(self, "processes", [])):
+            process.stop()
+
+
+def _children():
+    me = os.getpid()
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == me:
+                found.append(int(entry))
+    return found
+
+
+def _reap():
+    while True:
+        try:
+            if os.waitpid(-1, os.WNOHANG) == (0, 0):
+                return
+        except ChildProcessError:
+            return
+
+
+def end_descendants():
+    """Kills every process left below the test: in its PID namespace, all
+    but itself; as a subreaper, its children until none is left (the
+    orphans of each come to it)."""
+    if os.getpid() == 1:
+        try:
+            os.kill(-1, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    for _ in range(100):
+        children = _children()
+        if not children:
+            break
+        for pid in children:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        time.sleep(POLL)
+        _reap()
+    _reap()
+
+
+def _ended_by(number, frame):
+    raise report.Ended(128 + number)
+
+
+def run(scenario, logs=None):
+    """Runs scenario(session) in a session of its own and exits with the
+    test's status: 0, 1 on a failure (its logs told), 77 on a skip."""
+    isolate()
+    if os.getpid() != 1:
+        _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, _ended_by)
+    status = None
+    session = Session(logs)
+    try:
+        scenario(session)
+    except report.Ended as ended:
+        status = ended.status
+    except Exception:
+        import traceback
+        traceback.print_exc()
+        report.failures.append("the test itself failed")
+        status = 1
+    finally:
+        # Ended once: a second signal does not cut the teardown short.
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(number, signal.SIG_IGN)
+        session.close()
+    if status is None:
+        status = report.outcome()
+    elif status == 1:
+        report.outcome()  # where the logs are
+    sys.stdout.flush()
+    sys.exit(status)

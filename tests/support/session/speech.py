@@ -1,0 +1,149 @@
+"""speech-dispatcher with one voice, the recording module, which writes down
+what it is given to say instead of sounding it; and the listener that reads
+that record turn by turn.
+
+The record (speech.record in the logs) holds one entry per event, each ended
+by a record separator: "S<time> <text>" when an utterance is given to the
+voice, "E" when the voice is done with it, and "C<time>" when a client tells
+the server to stop speaking (written by speech_proxy.py, which Orca talks
+to). The voice takes no time: an utterance ends as soon as it is written
+down, and one that a stop follows at once (within CUT, as a listener would
+hear it cut) counts as cut."""
+import bisect
+import collections
+import os
+import sys
+import time
+
+from .core import Piece, POLL, TIMEOUT
+
+RECORD_END = "\x1e"
+CUT = 0.2  # seconds: an utterance stopped this soon after it began is heard cut
+QUIET = 0.4  # seconds of silence after its last utterance ended that end a turn
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+Utterance = collections.namedtuple("Utterance", "text done")
+
+# speech-dispatcher's own symbol tables, so that the text given to the voice
+# is the text a listener hears, punctuation named as Orca's users hear it.
+SYMBOLS = ("gender-neutral.dic", "font-variants.dic", "symbols.dic", "emojis.dic",
+           "orca.dic", "orca-chars.dic")
+
+
+class SpeechServer(Piece):
+    """speech-dispatcher on a socket of the session's own, with the recording
+    voice its only one, Russian by default; SPEECHD_ADDRESS set in the
+    session's environment to the proxy in front of it. Ready once the proxy
+    listens (after the server's socket is there)."""
+
+    def start(self, session):
+        config = session.path("speech-dispatcher")
+        os.makedirs(os.path.join(config, "modules"))
+        self.record = session.log("speech.record")
+        open(self.record, "w").close()
+        recorder = session.path("record.sh")
+        with open(recorder, "w") as f:
+            f.write("printf 'S%%s %%s\\036' \"$(date +%%s.%%N)\" \"$1\" >> %s\n"
+                    "printf 'E\\036' >> %s\n" % (self.record, self.record))
+        with open(os.path.join(config, "modules", "recorder.conf"), "w") as f:
+            f.write('GenericExecuteSynth "sh %s \\\'$DATA\\\'"\n' % recorder)
+            f.write('GenericMaxChunkLength 1000000\n'
+                    'GenericDelimiters ""\n'
+                    'GenericLanguage "ru" "ru" "utf-8"\n'
+                    'GenericLanguage "en" "en" "utf-8"\n'
+                    'AddVoice "ru" "MALE1" "ru"\n'
+                    'AddVoice "en" "MALE1" "en"\n')
+        with open(os.path.join(config, "speechd.conf"), "w") as f:
+            f.write('AddModule "recorder" "sd_generic" "recorder.conf"\n'
+                    'DefaultModule recorder\n'
+                    'DefaultLanguage "ru"\n'
+                    'AudioOutputMethod "libao"\n'
+                    'LogLevel 3\n'
+                    'LogDir "%s"\n'
+                    'SymbolsPreproc "char"\n' % session.logs)
+            for table in SYMBOLS:
+                f.write('SymbolsPreprocFile "%s"\n' % table)
+        server = session.path("speechd.sock")
+        self.server = session.spawn("speech-dispatcher", [
+            "speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
+            "--communication-method", "unix_socket", "--socket-path", server,
+            "--pid-file", session.path("speechd.pid")])
+        session.wait_for(lambda: os.path.exists(server), "speech-dispatcher did not start",
+                         process=self.server)
+        proxy = session.path("speech.sock")
+        self.proxy = session.spawn("speech-proxy", [sys.executable, os.path.join(HERE, "speech_proxy.py"),
+                                                    proxy, server, self.record])
+        self.processes = [self.server, self.proxy]
+        session.wait_for(lambda: os.path.exists(proxy), "the speech proxy did not start",
+                         process=self.proxy)
+        session.env["SPEECHD_ADDRESS"] = "unix_socket:" + proxy
+
+
+class Listener:
+    """What the speech server was given to say, taken turn by turn; each
+    turn written to the transcript (in the logs) as it is taken."""
+
+    def __init__(self, session, speech):
+        self.record = speech.record
+        self.taken = 0  # utterances already taken
+        self.turns = []  # (what was done, [Utterance])
+        self.transcript = session.log("transcript.txt")
+        open(self.transcript, "w").close()
+
+    def read(self):
+        """All utterances so far, and whether the last one has ended; the
+        time of the last entry."""
+        with open(self.record, encoding="utf-8", errors="replace") as f:
+            entries = f.read().split(RECORD_END)[:-1]
+        said, cancels = [], []  # [text, start, ended]
+        for entry in entries:
+            if entry.startswith("S"):
+                stamp, _, text = entry[1:].partition(" ")
+                said.append([text, float(stamp), False])
+            elif entry == "E" and said:
+                said[-1][2] = True
+            elif entry.startswith("C"):
+                cancels.append(float(entry[1:]))
+        def stopped(start):
+            i = bisect.bisect_left(cancels, start)
+            return i < len(cancels) and cancels[i] < start + CUT
+
+        utterances = [Utterance(text, ended and not stopped(start)) for text, start, ended in said]
+        all_ended = not said or said[-1][2]
+        return utterances, all_ended, len(entries)
+
+    def new(self):
+        """The utterances since the last turn."""
+        return self.read()[0][self.taken:]
+
+    def turn(self, what, until=None, timeout=TIMEOUT, quiet=QUIET):
+        """Waits for the end of a turn, takes what was said in it, and
+        returns it. The turn ends once what was waited for is heard (until
+        takes the new utterances; by default, anything said), every
+        utterance has ended, and nothing more is said for a while. until=False:
+        a turn in which nothing need be said, ended by the quiet alone."""
+        began = time.monotonic()
+        end = began + timeout
+        heard = until is False
+        entries, since = -1, time.monotonic()
+        while time.monotonic() < end:
+            utterances, all_ended, count = self.read()
+            if count != entries:
+                entries, since = count, time.monotonic()
+            new = utterances[self.taken:]
+            heard = heard or (until(new) if until else bool(new))
+            if heard and all_ended and time.monotonic() - since >= quiet:
+                break
+            time.sleep(POLL)
+        utterances = self.read()[0]
+        said = utterances[self.taken:]
+        self.taken = len(utterances)
+        self.turns.append((what, said))
+        with open(self.transcript, "a", encoding="utf-8") as f:
+            f.write("%s\n" % what)
+            for text, done in said:
+                f.write("    %s%s\n" % (text, "" if done else "  [cut]"))
+        print("%s (%.1f s) -> %s" % (what, time.monotonic() - began,
+                                     " | ".join(t + ("" if done else " [cut]") for t, done in said)),
+              flush=True)
+        return said

@@ -1,0 +1,84 @@
+"""An X server of the test's own (Xvfb) and a window manager on it
+(openbox), and the keyboard through the X server (xdotool)."""
+import os
+
+from . import report
+from .core import Piece, TIMEOUT
+
+
+class XServer(Piece):
+    """Xvfb on a free display that it chooses itself (-displayfd), ready once
+    it has told the number; DISPLAY and Qt's platform set in the session's
+    environment (or only in the environment given)."""
+
+    def __init__(self, screen="1024x768x24", env=None):
+        self.screen, self.target = screen, env
+
+    def start(self, session):
+        read, write = os.pipe()
+        # -noreset: the server would start over when its last client leaves,
+        # and turn away a client that comes meanwhile.
+        self.process = session.spawn("xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                              self.screen, "-nolisten", "tcp", "-noreset"],
+                                     pass_fds=(write,))
+        self.processes = [self.process]
+        os.close(write)
+        with os.fdopen(read) as told:
+            number = told.readline().strip()  # the number, told in full with its line's end
+        if not number:
+            report.fail("Xvfb did not start: " + self.process.log_tail())
+        self.display = ":" + number
+        env = session.env if self.target is None else self.target
+        env["DISPLAY"] = self.display
+        env["QT_QPA_PLATFORM"] = "xcb"
+
+    def screenshot(self, session, name):
+        """The whole screen as a PNG in the logs; its path, or None."""
+        path = session.log(name + ".png")
+        env = dict(session.env, DISPLAY=self.display)
+        done = session.run(["import", "-window", "root", path], env=env)
+        return path if done.returncode == 0 else None
+
+
+class WindowManager(Piece):
+    """openbox on the session's display. It sets its mark on the root window
+    before it is done starting up; once it has answered a request (two
+    desktops, then one again), it handles events. xdotool's first key
+    changes the server's keyboard map, after which openbox reloads its key
+    bindings, deaf to them meanwhile (a test's Alt+F4 could go unheard): so a
+    key of no effect goes first, before that request, which openbox then
+    answers after the reload."""
+
+    def start(self, session):
+        self.process = session.spawn("openbox", ["openbox", "--sm-disable"])
+        self.processes = [self.process]
+
+        def marked():
+            return "window id" in session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+
+        session.wait_for(marked, "openbox did not start", process=self.process)
+        keys(session, "alt")
+
+        def desktops(n):
+            # Asked again until it answers: a request that comes before
+            # openbox listens to the root window is lost.
+            session.run(["xdotool", "set_num_desktops", str(n)])
+            return session.run(["xdotool", "get_num_desktops"]).stdout.strip() == str(n)
+
+        for n in (2, 1):
+            session.wait_for(lambda: desktops(n), "openbox does not answer", process=self.process)
+
+
+def keys(session, *names, delay=60, env=None):
+    """Presses the keys on the X server, one after the other ("alt+Down")."""
+    done = session.run(["xdotool", "key", "--delay", str(delay)] + list(names), env=env)
+    if done.returncode != 0:
+        report.fail("xdotool key %s: %s" % (" ".join(names), done.stderr.strip()))
+
+
+def type_text(session, text, delay=60, env=None):
+    """Types the text on the X server, letter by letter."""
+    done = session.run(["xdotool", "type", "--delay", str(delay), text], env=env,
+                       timeout=TIMEOUT + len(text) * delay / 1000)
+    if done.returncode != 0:
+        report.fail("xdotool type %s: %s" % (text, done.stderr.strip()))
