@@ -129,6 +129,7 @@ def robot_ordered_about(player, reader):
     answer = entry_text(added)
     heard_once(said, answer, "Execute", first_after="space")
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
+    return answer
 
 
 def log_read(player, reader):
@@ -289,22 +290,122 @@ def review_log(player, reader):
     heard_at_all(said, "журнал игры", "Where am I after flat review")
 
 
+# What a blind player hears where a sighted one sees that nothing changed.
+NOTHING_HAPPENED = "Ничего не произошло"
+
+# The names Orca gives brackets: the list items and the picks that have
+# brackets are named without them.
+BRACKETS_NAMED = ("левая круглая", "правая круглая")
+
+
+def nothing_happened(player, reader):
+    """From the log, past the title strip and the selectors to Go, and Go
+    with the place selector's placeholder, which names no place: the log
+    stays as it was, and Orca says the short cue, first after the key, and
+    nothing of the game's besides."""
+    before = reader.log_text()
+    player.keys(*["Tab"] * 6, until="идти")
+    said = player.keys("space", what="Space (идти, the placeholder)", until=NOTHING_HAPPENED)
+    heard_once(said, NOTHING_HAPPENED, "Go that matches nothing", first_after="space")
+    check(reader.log_text() == before, "Go that matches nothing changed the log")
+
+
+def newest_answer_again(player, reader, answer):
+    """F2 says the newest answer (the one before the press that matched
+    nothing) again, whole, once and first after the key. F3 puts the log's
+    caret at the answer's first line and says that row; Down reads the next
+    row, and Say all from there reads the answer in order, and nothing of
+    the log before it. Then the caret goes back to the end."""
+    lines = answer.splitlines()
+    said = player.keys("F2", until=lines[-1])
+    heard_once(said, answer, "F2", first_after="F2")
+    log = reader.log_text()
+    start = log.rfind(lines[0])
+    said = player.keys("F3", until=lambda said: said and reader.log().queryText().caretOffset == start)
+    caret = reader.log().queryText().caretOffset
+    check(caret == start, "F3: the caret at %d, not at the answer's start %d" % (caret, start))
+    text = reader.log().queryText()
+    row, _, end = text.getTextAtOffset(start, reader.pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(is_heard(said, row), "F3: the answer's first row %r not heard" % row)
+    following, _, _ = text.getTextAtOffset(end, reader.pyatspi.TEXT_BOUNDARY_LINE_START)
+    said = player.keys("Down", until=following)
+    check(is_heard(said, following), "Down after F3: the next row %r not heard" % following)
+    player.keys("F3", until=row)
+    said = player.keys("KP_Add", what="Say all from the answer", until=lines[-1])
+    heard_in_order(said, answer, "Say all from the answer")
+    check(not is_heard(said, log.splitlines()[0]), "Say all from the answer read the log before it")
+    player.keys("ctrl+End", until=False)
+
+
+def hints(reader):
+    """The hints of the window's controls (their descriptions), at the start
+    of a game, before a visit has told them."""
+    pyatspi = reader.pyatspi
+    found = reader.all(lambda a: a.description and reader.has_state(a, pyatspi.STATE_FOCUSABLE),
+                       reader.game_window())
+    return sorted({a.description for a in found})
+
+
+def hints_heard_once(turns, shown, what):
+    """Each hint heard no more than once in the game's turns."""
+    heard = [w for _, said in turns for u, _ in said for w in words(u)]
+    check(shown, "%s: no hints" % what)
+    for hint in shown:
+        times = len(occurrences(heard, words(hint)))
+        check(times <= 1, "%s: the hint %r heard %d times" % (what, hint, times))
+
+
+def no_brackets_named(turns):
+    for what, said in turns:
+        named = [t for t, _ in said if any(b in t for b in BRACKETS_NAMED)]
+        check(not named, "%s: brackets named: %r" % (what, named))
+
+
+def opening_stopped_by_one_key(player, reader, speech):
+    """New game, with a voice that takes its time as a real one does: one
+    Ctrl, while the opening's first paragraph is being said, silences the
+    rest of the opening; the log keeps each paragraph to read."""
+    speech.pace(0.004)  # seconds a character: the opening takes about 9 s
+    player.press("space")
+    first = "Россия 1789"
+    began = player.listener.wait(lambda said: is_heard(said, first))
+    check(began, "Space (заново): the opening's first paragraph not begun")
+    player.press("ctrl")
+    said = player.listener.turn("Space (заново), then Ctrl in the opening", until=False, quiet=2)
+    speech.pace(None)
+    paragraphs = reader.wait(lambda: len(reader.log_text().splitlines()) >= 6 and reader.log_text())
+    check(paragraphs and len(paragraphs.splitlines()) == 6, "the new game's log: %r" % paragraphs)
+    if paragraphs:
+        last = paragraphs.splitlines()[-1]
+        check(not is_heard(said, last), "the opening went on after Ctrl, to its last paragraph")
+    cut = [t for t, done in said if not done and is_heard([(t, False)], first)]
+    check(cut, "the opening's first paragraph was not cut by Ctrl")
+    reader.added()
+
+
 # The scenarios.
 
-def play(s, player, reader, game):
+def play(s, player, reader, game, speech):
+    shown = hints(reader)
     game_appears(player, reader)
-    robot_ordered_about(player, reader)
+    answer = robot_ordered_about(player, reader)
     log_read(player, reader)
     review_log(player, reader)
+    nothing_happened(player, reader)
+    newest_answer_again(player, reader, answer)
     # From the log round to the place selector.
     gone_to_torture_chamber(player, reader, tabs=4)
     about_read_and_closed(player, reader)
     player.keys("shift+Tab", until="заново")
-    game_appears(player, reader, "Space (заново): the new game appears", keys=["space"])
+    hints_heard_once(player.listener.turns, shown, "the first game")
+    first_game = len(player.listener.turns)
+    opening_stopped_by_one_key(player, reader, speech)
     lost(player, reader)
+    hints_heard_once(player.listener.turns[first_game:], shown, "the new game")
+    no_brackets_named(player.listener.turns)
 
 
-def play_on_wayland(s, player, reader, game):
+def play_on_wayland(s, player, reader, game, speech):
     """The game as a native Wayland client of the compositor: its window
     focused, for Orca and for the compositor, before and after About."""
     game_appears(player, reader)
@@ -320,7 +421,7 @@ def play_on_wayland(s, player, reader, game):
           "after About, the compositor's windows: %r" % windows)
 
 
-def play_winning_game(s, player, reader, game):
+def play_winning_game(s, player, reader, game, speech):
     """The winning game typed into the selectors; each answer heard whole,
     once and first, with no key pressed to read it. Prints, move by move,
     the keys pressed and what Orca said that was not the game's answer."""
@@ -430,7 +531,7 @@ def main():
         reader = Reader(s)
         try:
             (play_on_wayland if args.wayland else play_winning_game if args.winning_game
-             else play)(s, player, reader, game)
+             else play)(s, player, reader, game, speech)
         except report.Ended:
             if not args.wayland:
                 screen.screenshot(s, "failure")
