@@ -241,6 +241,8 @@ void markAsStatusBar(QWidget* widget) { widget->setProperty(kRole, int(QAccessib
 
 void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
 
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+
 namespace {
 
 // Qt hands every key to the accessibility registry first, so that a screen
@@ -250,7 +252,8 @@ namespace {
 // the key itself and warns, and warns again when the late answer comes.
 // Neither warning says anything about the game that a player or a
 // maintainer could act on, and a screen reader's user would see them on
-// every run.
+// every run. The texts are Qt's own words, the same in every Qt 6 to date;
+// another Qt may word them otherwise, and there nothing is filtered.
 bool isLateKeyAnswer(const QString& message)
 {
     return message.startsWith(QLatin1String("QSpiApplication::keyEventError"))
@@ -272,5 +275,11 @@ void quietLateKeyAnswers()
     const QtMessageHandler before = qInstallMessageHandler(withoutLateKeyAnswers);
     if (before != withoutLateKeyAnswers) nextHandler = before;
 }
+
+#else
+
+void quietLateKeyAnswers() {}
+
+#endif
 
 }  // namespace vintobolt::ui

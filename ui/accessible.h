@@ -2,8 +2,9 @@
 // The game's own accessible interfaces, for screen readers: the roles a few
 // widgets ask for (the announcements are notifications in a status bar, the
 // About window a dialog), the log's text as a reader reads it, and the
-// selectors' text fields without the selection the focus brings. Installed once,
-// before the first window (by the program; once, however often asked).
+// selectors' text fields without the selection the focus brings (their
+// interface is the selector unit's). Installed once, before the first window
+// (by the program; once, however often asked).
 
 class QWidget;
 

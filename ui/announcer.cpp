@@ -1,8 +1,26 @@
 #include "announcer.h"
 
+#include <QtGui/QAccessible>
+
 #include "accessible.h"
 
 namespace vintobolt::ui {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+Announcer::Announcer(QWidget* window) : window(window) {}
+
+void Announcer::say(const QString& text)
+{
+    if (text.isEmpty()) return;
+    QAccessibleAnnouncementEvent announcement(window, text);
+    QAccessible::updateAccessibility(&announcement);
+}
+
+// An announcement leaves nothing behind to take away.
+void Announcer::clear() {}
+
+#else
 
 namespace {
 
@@ -41,5 +59,7 @@ void Announcer::clear()
     for (const QPointer<QWidget>& note : said) delete note.data();
     said.clear();
 }
+
+#endif
 
 }  // namespace vintobolt::ui

@@ -1,11 +1,13 @@
 #pragma once
 // What a screen reader says at once, with no key pressed: each new answer of
-// the game, the place after a move, the opening story. Orca speaks a
-// notification whole as soon as it appears, after what it is already saying,
-// but not text added to a read-only box; so each announcement is a widget
-// whose accessible role is a notification, shown once. Orca says the word
-// «уведомление» before each, except before one that lies in a status bar:
-// so the announcements lie in one, a child of the window. None of them
+// the game, the place after a move, the opening story. Orca speaks an
+// announcement whole, after what it is already saying, but not text added to
+// a read-only box. Qt 6.8 and later send one for the window (a polite
+// QAccessibleAnnouncementEvent). Before 6.8 Qt has no such event, and Orca
+// speaks a notification whole as soon as it appears; so each announcement is
+// a widget whose accessible role is a notification, shown once. Orca says the
+// word «уведомление» before each, except before one that lies in a status
+// bar: so the notifications lie in one, a child of the window. None of them
 // paints anything or takes input: the player sees nothing of it.
 
 #include <QtCore/QPointer>
@@ -26,8 +28,12 @@ public:
     void clear();
 
 private:
-    QWidget* statusBar;
-    std::vector<QPointer<QWidget>> said;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QWidget* window;
+#else
+    QWidget* statusBar;                   // the notifications' parent
+    std::vector<QPointer<QWidget>> said;  // the notifications shown
+#endif
 };
 
 }  // namespace vintobolt::ui

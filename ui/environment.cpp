@@ -100,9 +100,11 @@ QString whyNoDesktop()
 
 void useUtf8CharacterType()
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     const char* characters = nl_langinfo(CODESET);
     if (qstricmp(characters, "UTF-8") != 0 && qstricmp(characters, "utf8") != 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
 }
 
 #else

@@ -21,8 +21,8 @@ class QPushButton;
 namespace vintobolt::ui {
 
 class LogBox;
-class SelectorBox;
 class PictureSet;
+class SelectorBox;
 
 class FrmGame : public QWidget, public GameWindow {
     Q_OBJECT

@@ -40,8 +40,12 @@ bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 void drawOnActivation(QWidget* window)
 {
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
     if (onWayland())
         window->installEventFilter(new DrawOnActivation(window));
+#else
+    (void)window;
+#endif
 }
 
 void setTransientParent(QWidget* window, QWidget* parent)
@@ -49,7 +53,11 @@ void setTransientParent(QWidget* window, QWidget* parent)
     window->winId();  // the native windows, made now if not yet
     parent->winId();
     window->windowHandle()->setTransientParent(parent->windowHandle());
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+    // Qt 6 tells the X server of a transient parent only when it maps the
+    // window.
     if (window->isVisible()) x11::tellTransientParent(window, parent);
+#endif
 }
 
 void activate(QWidget* window, const QVariantMap& platformData)
@@ -61,15 +69,20 @@ void activate(QWidget* window, const QVariantMap& platformData)
         // A Wayland compositor moves the focus to another program's window
         // only with a token from the start that asked. GLib before 2.76 (the
         // launchers of Debian 12's GNOME and Plasma) hands the token over as
-        // the startup id alone. A start from a terminal brings neither: Qt
-        // 6.4 would then ask for nothing (the game has no focused window to
-        // ask a token for), leaving the game covered, so the game asks for a
-        // token of its own, which gets it marked. Qt 6.4 offers no call that
-        // takes a token: its Wayland plugin reads it from the environment
-        // when the window asks for the focus.
+        // the startup id alone; that GLib is the launcher's, whose version
+        // the game cannot know, so a start without an activation token has
+        // its startup id taken for one.
         QString token = platformData.value("activation-token").toString();
         if (token.isEmpty()) token = startupId;
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+        // A start from a terminal brings neither: Qt 6.4 would then ask for
+        // nothing (the game has no focused window to ask a token for),
+        // leaving the game covered, so the game asks for a token of its own,
+        // which gets it marked.
         if (token.isEmpty()) token = wayland::ownActivationToken();
+#endif
+        // Qt 6.4 offers no call that takes a token: its Wayland plugin reads
+        // it from the environment when the window asks for the focus.
         if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
         window->activateWindow();
         return;
@@ -80,7 +93,9 @@ void activate(QWidget* window, const QVariantMap& platformData)
 
 // sway (1.7) neither keeps a dialog above its parent nor activates a window
 // at the program's own request; it puts a window on top only when mapping it.
-// It leaves its mark in its clients' environment.
+// It leaves its mark in its clients' environment. Not a fault of one sway:
+// its focus_on_window_activation setting ("urgent" by default) makes such a
+// request only mark the window, so no version of it is checked.
 bool raisedOnlyWhenMapped() { return onWayland() && qEnvironmentVariableIsSet("SWAYSOCK"); }
 
 }  // namespace vintobolt::ui

@@ -1,6 +1,7 @@
 #pragma once
 // What Qt (6.4) does not offer for every window system, each with the reason.
 // The work for each window system is in its own part (platform_parts.h).
+// docs/workarounds.md lists the workarounds with their versions and tests.
 
 #include <QtCore/QVariantMap>
 

@@ -88,8 +88,8 @@ void keepOffTaskbar(QWidget* window)
     xcb_flush(connection);
 }
 
-// Qt (6.4) writes WM_TRANSIENT_FOR only when it maps the window; a window
-// already on the screen learns of a new parent here.
+// Qt (6.4, and every Qt 6 to date) writes WM_TRANSIENT_FOR only when it maps
+// the window; a window already on the screen learns of a new parent here.
 void tellTransientParent(QWidget* window, QWidget* parent)
 {
     xcb_connection_t* connection = x11Connection();

@@ -363,6 +363,9 @@ void AccessibilityTest::answersAreAnnounced_data()
 
 void AccessibilityTest::answersAreAnnounced()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("announcements are Qt's announcement events here, heard in the Orca test");
+#endif
     QFETCH(QString, command);
     QFETCH(QString, object);
     QFETCH(QString, action);
@@ -529,6 +532,9 @@ void AccessibilityTest::aboutIsADialogReadOnce()
 // message, go on to the handler set before.
 void AccessibilityTest::lateKeyAnswersStayQuiet()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(7, 0, 0)
+    QSKIP("the filter is built for the words of Qt 6's warnings only");
+#endif
     static QStringList passed;
     passed.clear();
     const QtMessageHandler before = qInstallMessageHandler(

@@ -196,6 +196,9 @@ void KeyboardTest::enterPicksOnceBeforeTheFocusReturns()
 // the end again.
 void KeyboardTest::newestAnswerAgain()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("announcements are Qt's announcement events here, heard in the Orca test");
+#endif
     QTRY_VERIFY(!announcements(game).isEmpty());
     QStringList said = announcements(game);
     QVERIFY(said.size() == 1 && said[0].startsWith("Новая игра.\n"));
