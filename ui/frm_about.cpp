@@ -41,11 +41,11 @@ struct Field {
 
 // The values are the game's own: no person and no address that reaches anyone.
 constexpr Field kFields[] = {
-    {"lblAuthorCaption", "lblAuthor", "автор:", "коллектив разработчиков",
+    {"lblAuthorCaption", "lblAuthor", "автор:", "рассказчик этой истории",
      twips(2040, 600, 735, 255), twips(2880, 600, 2895, 255)},
     {"lblDateCaption", "lblDate", "дата:", "2026",
      twips(2040, 840, 735, 255), twips(2880, 840, 2535, 255)},
-    {"lblStatusCaption", "lblStatus", "статус:", "бесплатно",
+    {"lblStatusCaption", "lblStatus", "статус:", "даровая",
      twips(2040, 1080, 735, 255), twips(2880, 1080, 975, 255)},
     {"lblSiteCaption", "lblSite", "сайт:", "нет",
      twips(2040, 1320, 735, 255), twips(2880, 1320, 2895, 255)},

@@ -138,13 +138,13 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
     objectBox = selectorBox("cmbSub", "объект",
-                            "к чему применить действие, выберите из списка или введите",
+                            "к чему применить действие: выберите из списка или введите слово",
                             twips(120, 4200, 2535, 315), hints, this);
     actionBox = selectorBox("cmbGo", "действие",
-                            "что сделать с объектом, выберите из списка или введите",
+                            "что сделать с объектом: выберите из списка или введите слово",
                             twips(120, 4560, 2535, 315), hints, this);
     placeBox = selectorBox("cmbPlace", "место",
-                           "куда пойти, выберите из списка или введите",
+                           "куда пойти: выберите из списка или введите название",
                            twips(120, 4920, 2535, 315), hints, this);
 
     executeButton = button("cmdExe", "выполнить", "выполнить выбранное действие с объектом",

@@ -662,7 +662,7 @@ void AccessibilityTest::hintsOncePerGame()
     const auto description = [] {
         return QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Description);
     };
-    const QString objectHint = "к чему применить действие, выберите из списка или введите";
+    const QString objectHint = "к чему применить действие: выберите из списка или введите слово";
     QCOMPARE(description(), objectHint);
     QAccessibleInterface* log = accessible("txtGame");
     const QString logHint = log->text(QAccessible::Description);

@@ -338,8 +338,9 @@ def newest_answer_again(player, reader, answer):
 
 
 def hints(reader):
-    """The hints of the window's controls (their descriptions), at the start
-    of a game, before a visit has told them."""
+    """The hints of the window's controls (their descriptions), as a game
+    appears, before a visit has spent them (the object selector's, which
+    has the focus, is there until the focus leaves it)."""
     pyatspi = reader.pyatspi
     found = reader.all(lambda a: a.description and reader.has_state(a, pyatspi.STATE_FOCUSABLE),
                        reader.game_window())
@@ -386,8 +387,8 @@ def opening_stopped_by_one_key(player, reader, speech):
 # The scenarios.
 
 def play(s, player, reader, game, speech):
-    shown = hints(reader)
     game_appears(player, reader)
+    shown = hints(reader)
     answer = robot_ordered_about(player, reader)
     log_read(player, reader)
     review_log(player, reader)
