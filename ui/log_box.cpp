@@ -159,10 +159,17 @@ void LogBox::focusInEvent(QFocusEvent* event)
     // focused without reading it out: after Execute and Go the answer is
     // announced whole, so the line at the caret (the last line of the answer)
     // would only be heard twice. Qt tells of the caret only when it moves,
-    // hence the word here, sent before Qt tells of the focus.
+    // hence the word here, sent before Qt tells of the focus. Orca takes no
+    // note of a caret told at the place it was told of last (the log left
+    // with its caret at the end, and a command that matched nothing, which
+    // leaves it there), and would then read the log's name and last line
+    // before the cue: so the caret is told first a character off its place.
     if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent caret(this, textCursor().position());
-        QAccessible::updateAccessibility(&caret);
+        const int at = textCursor().position();
+        for (int told : {at > 0 ? at - 1 : at + 1, at}) {
+            QAccessibleTextCursorEvent caret(this, told);
+            QAccessible::updateAccessibility(&caret);
+        }
     }
     focusingPress.focusGained(event);
 }

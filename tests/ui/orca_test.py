@@ -325,9 +325,9 @@ def newest_answer_again(player, reader, answer):
     caret = reader.log().queryText().caretOffset
     check(caret == start, "F3: the caret at %d, not at the answer's start %d" % (caret, start))
     text = reader.log().queryText()
-    row, _, end = text.getTextAtOffset(start, reader.pyatspi.TEXT_BOUNDARY_LINE_START)
+    row, _, _ = text.getTextAtOffset(start, reader.pyatspi.TEXT_BOUNDARY_LINE_START)
     check(is_heard(said, row), "F3: the answer's first row %r not heard" % row)
-    following, _, _ = text.getTextAtOffset(end, reader.pyatspi.TEXT_BOUNDARY_LINE_START)
+    following, _, _ = text.getTextAfterOffset(start, reader.pyatspi.TEXT_BOUNDARY_LINE_START)
     said = player.keys("Down", until=following)
     check(is_heard(said, following), "Down after F3: the next row %r not heard" % following)
     player.keys("F3", until=row)
