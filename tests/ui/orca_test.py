@@ -9,10 +9,13 @@ opening story when the game appears, a several-line answer after Execute,
 each pick from a list heard once and no selection spoken, the log read with
 Where am I, the arrows and Say all, the log's rows in flat review as the
 screen shows them, the place and its arrival after Go, About read as a dialog
-and closed with Escape, the cue of a new game, and a loss. Each answer is
-spoken whole and once, with no key pressed to read it, and it is the first
-thing said after the press (after the place, on a move); the game's standard
-error stays empty.
+and closed with Escape, the cue of a new game, and a loss; and the help a
+blind player has besides: the short cue after a Go that matches nothing, F2
+for the newest answer again and F3 for its start in the log, each control's
+hint heard no more than once in a game, no bracket named, and the new game's
+opening stopped by one Ctrl. Each answer is spoken whole and once, with no
+key pressed to read it, and it is the first thing said after the press
+(after the place, on a move); the game's standard error stays empty.
 
 --wayland: the game is a native Wayland client of a headless sway, the keys
 go through a virtual keyboard of the compositor's seat, and the scenario is
