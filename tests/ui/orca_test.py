@@ -470,11 +470,14 @@ def play_winning_game(s, player, reader, game, speech):
             tabs(2)
             button = "выполнить"
         pressed_keys.append("space")
+        place = reader.place()
         said, added = pressed(player, reader, button, "Space (%s: %s)" % (button, " / ".join(move)))
         at_log = True
         texts = blocks(added)
         check(texts, "%s: no answer" % " / ".join(move))
-        if len(move) == 1:
+        # A move (Go, and the remote and the lever that drop the hero into
+        # the Cellar and open the Tunnel) is heard with the new place first.
+        if texts and reader.place() != place:
             texts[0] = reader.place() + "\n" + texts[0]
         for i, text in enumerate(texts):
             heard_once(said, text, " / ".join(move), first_after="space" if i == 0 else None)
