@@ -63,7 +63,7 @@ public:
         return log()->toPlainText().mid(start, end - start);
     }
 
-    int cursorPosition() const override { return log()->textCursor().position(); }
+    int cursorPosition() const override { return log()->readerCaret(); }
 
     void setCursorPosition(int position) override
     {

@@ -163,13 +163,17 @@ void LogBox::focusInEvent(QFocusEvent* event)
     // note of a caret told at the place it was told of last (the log left
     // with its caret at the end, and a command that matched nothing, which
     // leaves it there), and would then read the log's name and last line
-    // before the cue: so the caret is told first a character off its place.
+    // before the cue. Qt tells the caret's place as the reader's interface
+    // gives it, and Orca drops a word that a newer one of the same kind
+    // follows: so the one word tells a place a character off, and the
+    // reader, asking for the caret when it reads the word, finds it at its
+    // place.
     if (QAccessible::isActive()) {
         const int at = textCursor().position();
-        for (int told : {at > 0 ? at - 1 : at + 1, at}) {
-            QAccessibleTextCursorEvent caret(this, told);
-            QAccessible::updateAccessibility(&caret);
-        }
+        toldCaret = at > 0 ? at - 1 : at + 1;
+        QAccessibleTextCursorEvent caret(this, toldCaret);
+        QAccessible::updateAccessibility(&caret);
+        toldCaret = -1;
     }
     focusingPress.focusGained(event);
 }
