@@ -114,7 +114,11 @@ for app in pyatspi.Registry.getDesktop(0):
             if log is None:
                 continue
             text = lambda a: a.queryText().getText(0, -1)
-            fields = {n: find(lambda a, n=n: a.name == n and a.getRoleName() == "text")
+            # A selector's text field is named by its label.
+            labels = lambda a: [r.getTarget(i).name for r in a.getRelationSet()
+                                if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                                for i in range(r.getNTargets())]
+            fields = {n: find(lambda a, n=n: a.getRoleName() == "text" and n in labels(a))
                       for n in ("объект", "действие")}
             print(json.dumps({"log": text(log), **{n: text(f) for n, f in fields.items()}}))
 EOF
@@ -144,10 +148,12 @@ shot game
 
 # A command typed through the virtual keyboard into the focused object
 # selector and the next one, pressed with the pointer, answered in the log.
-# The old texts go by BackSpace: a selection would go to the clipboard.
+# The old texts go by BackSpace: a selection would go to the clipboard. A
+# field that tells a reader no text shows its placeholder, which is the
+# selector's name.
 before=$(read_game)
 erase() {
-    /usr/bin/python3 -c 'import json, sys; print(" -k BackSpace" * len(json.loads(sys.argv[1])[sys.argv[2]]))' \
+    /usr/bin/python3 -c 'import json, sys; n = sys.argv[2]; print(" -k BackSpace" * len(json.loads(sys.argv[1])[n] or n))' \
         "$before" "$1"
 }
 # shellcheck disable=SC2046
