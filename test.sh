@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test, then builds the tests again with
-# AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
-# Exits non-zero on any failure.
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs those that
+# sanitizers can find faults in once more. Exits non-zero on any failure.
+# A failing test of the real program says where its logs are (under
+# build/tests/ui/logs/).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -14,12 +16,15 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The same tests, the core's and the windows', with every unit of ours built
-# with ASan and UBSan (-fno-sanitize-recover=all: the first report of either
-# ends the process with a failure). LeakSanitizer runs at every exit; nothing
-# is suppressed.
+# Then what sanitizers can find faults in, with every unit of ours built with
+# ASan and UBSan (-fno-sanitize-recover=all: the first report of either ends
+# the process with a failure): the core's tests, the windows' tests, and one
+# run of the real program under X11 and one with Orca (the label sanitized).
+# The other real-program tests repeat those runs under other desktops, whose
+# own programs are not ours to check. LeakSanitizer runs at every normal exit
+# of the programs these tests start, and nothing is suppressed.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVINTOBOLT_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L '^(core|window|sanitized)$'

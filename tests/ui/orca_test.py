@@ -59,7 +59,12 @@ class Player:
     said after it (the turn), until what the press is waited on for."""
 
     def __init__(self, listener, press):
-        self.listener, self.press = listener, press
+        self.listener, self._press = listener, press
+
+    def press(self, *names):
+        """Presses the keys; what is said from now on is the press's."""
+        self.listener.press_begins()
+        self._press(*names)
 
     def keys(self, *names, what=None, until=None):
         """Presses the keys and returns the turn's utterances. until: the
@@ -435,10 +440,10 @@ def play_winning_game(s, player, reader, game, speech):
         # xdotool types a letter missing from the keyboard map by remapping a
         # key for it, and now and then the first is lost: typed again then.
         for _ in range(3):
-            player.keys("ctrl+a")
+            player.press("ctrl+a")
             type_text(s, word)
             typed = reader.wait(lambda: reader.focused_text() == word, timeout=5)
-            player.listener.turn("typed " + word)
+            player.listener.turn("ctrl+a, typed " + word)
             if typed:
                 return
         fail("could not type %s" % word)
@@ -475,9 +480,8 @@ def play_winning_game(s, player, reader, game, speech):
         at_log = True
         texts = blocks(added)
         check(texts, "%s: no answer" % " / ".join(move))
-        # A move (Go, and the remote and the lever that drop the hero into
-        # the Cellar and open the Tunnel) is heard with the new place first.
-        if texts and reader.place() != place:
+        # A move (a Go, or a fall) is told by the new place first.
+        if reader.place() != place:
             texts[0] = reader.place() + "\n" + texts[0]
         for i, text in enumerate(texts):
             heard_once(said, text, " / ".join(move), first_after="space" if i == 0 else None)

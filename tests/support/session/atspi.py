@@ -30,6 +30,7 @@ class Reader:
         for kind in events:
             pyatspi.Registry.registerEventListener(self._hear, kind)
         self.text = ""  # the log's text at the last look (added)
+        self._log = self._focused = None
 
     def _hear(self, event):
         source = event.source
@@ -104,7 +105,14 @@ class Reader:
     # The game's own objects.
 
     def log(self):
-        return self.named("text", LOG)
+        """The log (found once: it lasts as long as the game window)."""
+        try:
+            if self._log is not None and self._log.name == LOG:
+                return self._log
+        except Exception:  # gone with its window
+            pass
+        self._log = self.named("text", LOG)
+        return self._log
 
     def log_text(self):
         log = self.log()
@@ -120,9 +128,15 @@ class Reader:
 
     def focused_text(self):
         """The text of the focused text field, or None."""
-        field = self.descendant(lambda a: a.getRoleName() == "text"
-                                and a.getState().contains(self.pyatspi.STATE_FOCUSED))
-        return self.text_of(field) if field is not None else None
+        focused = self.pyatspi.STATE_FOCUSED
+        try:
+            if self._focused is not None and self._focused.getState().contains(focused):
+                return self.text_of(self._focused)
+        except Exception:  # gone with its window
+            pass
+        self._focused = self.descendant(lambda a: a.getRoleName() == "text"
+                                        and a.getState().contains(focused))
+        return self.text_of(self._focused) if self._focused is not None else None
 
     def place(self):
         """The place caption's text."""

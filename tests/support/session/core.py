@@ -46,7 +46,8 @@ def _die_with_parent():
 def isolate():
     """Runs the test again as the first process of a PID namespace of its
     own, where that can be done (root; or a user namespace where the system
-    allows one). Returns only inside the namespace, or where there is none."""
+    allows one), and exits with its status. Returns only inside the
+    namespace, or where there is none."""
     if os.environ.get(ISOLATED):
         return
     os.environ[ISOLATED] = "1"
@@ -55,9 +56,25 @@ def isolate():
         unshare[1:1] = ["--user", "--map-current-user"]
     tried = subprocess.run(unshare + ["true"], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if tried.returncode == 0:
-        sys.stdout.flush()
-        os.execvp(unshare[0], unshare + [sys.executable] + sys.argv)
+    if tried.returncode != 0:
+        return
+    # unshare does not pass signals on to the test: this process stays, and
+    # passes them on (the test then ends its session); it dies with its
+    # parent, and the test with it.
+    sys.stdout.flush()
+    inner = subprocess.Popen(unshare + [sys.executable] + sys.argv, start_new_session=True,
+                             preexec_fn=_die_with_parent)
+
+    def pass_on(number, frame):
+        try:
+            os.killpg(inner.pid, number)
+        except ProcessLookupError:
+            pass
+
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, pass_on)
+    status = inner.wait()
+    sys.exit(status if status >= 0 else 128 - status)
 
 
 class Process:
@@ -114,9 +131,8 @@ class Session:
             shutil.rmtree(logs, ignore_errors=True)
             os.makedirs(logs)
             self.logs = os.path.abspath(logs)
-        else:
-            self.logs = self.path("logs")
-            os.makedirs(self.logs)
+        else:  # kept all the same, out of the scratch directory
+            self.logs = tempfile.mkdtemp(prefix="vintobolt-logs-")
         report.logs = self.logs
         self.processes = []
         self.pieces = []

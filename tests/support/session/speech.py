@@ -20,7 +20,10 @@ from .core import Piece, POLL, TIMEOUT
 
 RECORD_END = "\x1e"
 CUT = 0.2  # seconds: an utterance stopped this soon after it began is heard cut
-QUIET = 0.4  # seconds of silence after its last utterance ended that end a turn
+# Seconds of silence after the last utterance ended that end a turn: after
+# what the turn waited for, and after anything (a key's echo, a name).
+QUIET = 0.4
+SHORT = 0.2
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 Utterance = collections.namedtuple("Utterance", "text done")
@@ -96,40 +99,46 @@ class SpeechServer(Piece):
 
 class Listener:
     """What the speech server was given to say, taken turn by turn; each
-    turn written to the transcript (in the logs) as it is taken."""
+    turn written to the transcript (in the logs) as it is taken. What is
+    said after a turn was taken and before the next press belongs to that
+    turn, and is added to it, marked late."""
 
     def __init__(self, session, speech):
-        self.record = speech.record
+        self.record = open(speech.record, "rb")
+        self.pending = b""  # the start of an entry not yet ended
+        self.said = []  # [text, start, ended]
+        self.cancels = []  # the times of the stops
+        self.entries = 0
         self.taken = 0  # utterances already taken
         self.turns = []  # (what was done, [Utterance])
         self.transcript = session.log("transcript.txt")
         open(self.transcript, "w").close()
 
-    def read(self):
-        """All utterances so far, and whether the last one has ended; the
-        time of the last entry."""
-        with open(self.record, encoding="utf-8", errors="replace") as f:
-            entries = f.read().split(RECORD_END)[:-1]
-        said, cancels = [], []  # [text, start, ended]
-        for entry in entries:
+    def _read(self):
+        """Reads the entries written since the last look."""
+        *entries, self.pending = (self.pending + self.record.read()).split(RECORD_END.encode())
+        for raw in entries:
+            entry = raw.decode("utf-8", errors="replace")
             if entry.startswith("S"):
                 stamp, _, text = entry[1:].partition(" ")
-                said.append([text, float(stamp), False])
-            elif entry == "E" and said:
-                said[-1][2] = True
+                self.said.append([text, float(stamp), False])
+            elif entry == "E" and self.said:
+                self.said[-1][2] = True
             elif entry.startswith("C"):
-                cancels.append(float(entry[1:]))
-        def stopped(start):
-            i = bisect.bisect_left(cancels, start)
-            return i < len(cancels) and cancels[i] < start + CUT
+                self.cancels.append(float(entry[1:]))
+        self.entries += len(entries)
 
-        utterances = [Utterance(text, ended and not stopped(start)) for text, start, ended in said]
-        all_ended = not said or said[-1][2]
-        return utterances, all_ended, len(entries)
+    def _utterances(self, first=0):
+        def stopped(start):
+            i = bisect.bisect_left(self.cancels, start)
+            return i < len(self.cancels) and self.cancels[i] < start + CUT
+
+        return [Utterance(text, ended and not stopped(start)) for text, start, ended in self.said[first:]]
 
     def new(self):
         """The utterances since the last turn."""
-        return self.read()[0][self.taken:]
+        self._read()
+        return self._utterances(self.taken)
 
     def wait(self, condition, timeout=TIMEOUT):
         """Waits until the condition takes what was said since the last turn
@@ -141,33 +150,48 @@ class Listener:
             time.sleep(POLL)
         return False
 
-    def turn(self, what, until=None, timeout=TIMEOUT, quiet=QUIET):
+    def _write(self, lines):
+        with open(self.transcript, "a", encoding="utf-8") as f:
+            f.write("".join(line + "\n" for line in lines))
+
+    def press_begins(self):
+        """Before a press: what was said since the last turn was taken is
+        that turn's, said late."""
+        late = self.new()
+        self.taken = len(self.said)
+        if late and self.turns:
+            self.turns[-1][1].extend(late)
+            self._write("    (late) %s%s" % (t, "" if done else "  [cut]") for t, done in late)
+            print("    (late) " + " | ".join(t for t, _ in late), flush=True)
+
+    def turn(self, what, until=None, timeout=TIMEOUT, quiet=None):
         """Waits for the end of a turn, takes what was said in it, and
         returns it. The turn ends once what was waited for is heard (until
         takes the new utterances; by default, anything said), every
-        utterance has ended, and nothing more is said for a while. until=False:
-        a turn in which nothing need be said, ended by the quiet alone."""
+        utterance has ended, and nothing more is said for a while (QUIET
+        after what was waited for, SHORT after anything). until=False: a
+        turn in which nothing need be said, ended by the quiet alone."""
+        if quiet is None:
+            quiet = QUIET if until else SHORT
         began = time.monotonic()
         end = began + timeout
         heard = until is False
         entries, since = -1, time.monotonic()
         while time.monotonic() < end:
-            utterances, all_ended, count = self.read()
-            if count != entries:
-                entries, since = count, time.monotonic()
-            new = utterances[self.taken:]
-            heard = heard or (until(new) if until else bool(new))
+            self._read()
+            if self.entries != entries:
+                entries, since = self.entries, time.monotonic()
+            all_ended = not self.said or self.said[-1][2]
+            if not heard:
+                new = self._utterances(self.taken)
+                heard = until(new) if until else bool(new)
             if heard and all_ended and time.monotonic() - since >= quiet:
                 break
             time.sleep(POLL)
-        utterances = self.read()[0]
-        said = utterances[self.taken:]
-        self.taken = len(utterances)
+        said = self._utterances(self.taken)
+        self.taken = len(self.said)
         self.turns.append((what, said))
-        with open(self.transcript, "a", encoding="utf-8") as f:
-            f.write("%s\n" % what)
-            for text, done in said:
-                f.write("    %s%s\n" % (text, "" if done else "  [cut]"))
+        self._write([what] + ["    %s%s" % (t, "" if done else "  [cut]") for t, done in said])
         print("%s (%.1f s) -> %s" % (what, time.monotonic() - began,
                                      " | ".join(t + ("" if done else " [cut]") for t, done in said)),
               flush=True)

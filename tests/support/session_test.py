@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""The session library leaves nothing running, however its test ends: at the
+end of its steps, at a failure, at SIGTERM, at Ctrl+C (SIGINT) and when it is
+killed outright (as a ctest timeout kills it). Each run starts a process of
+its own, one that leaves an orphan behind, and one as the unprivileged user
+(when root); each carries a mark of the run, looked for in every process's
+command line afterwards.
+
+Usage: session_test.py   (session_test.py --inner MARK ENDING: one run)
+"""
+import os
+import random
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ENDINGS = ["done", "failed", "TERM", "INT", "KILL"]
+
+
+def inner(mark, ending):
+    sys.path.insert(0, HERE)
+    import session
+
+    def scenario(s):
+        s.spawn("own", ["sleep", mark])
+        s.spawn("orphan", ["sh", "-c", "sleep %s & exit 0" % mark])
+        s.spawn("user", ["sleep", mark], as_user=True)
+        s.wait_for(lambda: len(marked(mark)) >= 3, "the processes did not start")
+        print("ready", "isolated" if os.getpid() == 1 else "alone", flush=True)
+        if ending == "failed":
+            session.fail("as planned")
+        if ending != "done":
+            time.sleep(60)  # until the signal
+
+    session.run(scenario)
+
+
+def marked(mark):
+    """The processes whose command line carries the mark."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if mark.encode() in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def main():
+    failures = []
+    for ending in ENDINGS:
+        mark = "%d.%06d" % (600 + ENDINGS.index(ending), random.randrange(10 ** 6))
+        run = subprocess.Popen([sys.executable, __file__, "--inner", mark, ending],
+                               stdout=subprocess.PIPE, text=True)
+        ready, _, where = run.stdout.readline().strip().partition(" ")
+        if ready != "ready":
+            failures.append("%s: the run did not start" % ending)
+        if ending in ("TERM", "INT", "KILL"):
+            run.send_signal(getattr(signal, "SIG" + ending))
+        try:
+            status = run.wait(30)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            status = run.wait()
+        # Ended with the run; killed outright, as the kernel ends its PID
+        # namespace after it.
+        end = time.monotonic() + (5 if ending == "KILL" else 0)
+        while marked(mark) and time.monotonic() < end:
+            time.sleep(0.05)
+        left = marked(mark)
+        print("%s: status %s, %d left" % (ending, status, len(left)))
+        if left and ending == "KILL" and where == "alone":
+            # Without a PID namespace of its own (not root, and no user
+            # namespaces), an orphan of a process killed with the test
+            # outlives it: the parent-death signal is not inherited.
+            print("KILL: an orphan outlived the test, which had no PID namespace of its own")
+        elif left:
+            failures.append("%s: left running: %s" % (ending, left))
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+    for failure in failures:
+        print("FAIL:", failure, file=sys.stderr)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["--inner"]:
+        inner(*sys.argv[2:4])
+    else:
+        main()
