@@ -28,20 +28,10 @@ command -v dh >/dev/null || missing+=(debhelper)
 command -v lintian >/dev/null || missing+=(lintian)
 ((${#missing[@]} == 0)) ||
     skip "no ${missing[*]} to build and check the Debian package (tools/setup.sh installs them as root)"
-git -C "$src" rev-parse --git-dir >/dev/null 2>&1 || skip "$src is not a git checkout to copy"
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tree=$work/vintobolt-$version
-mkdir "$tree"
-(
-    cd "$src"
-    git ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' f; do
-            if [ -e "$f" ] || [ -L "$f" ]; then printf '%s\0' "$f"; fi  # not deleted
-        done |
-        tar --null -T - -cf -
-) | tar -C "$tree" -xf -
+bash "$src/tests/support/copy_checkout.sh" "$src" "$tree"
 
 changelog=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
 [ "$changelog" = "$version" ] ||

@@ -31,6 +31,7 @@ test=(
     python3-gi gir1.2-gtk-3.0 util-linux  # ...their launcher window, setpriv
     desktop-file-utils appstream man-db  # the install test
     build-essential dpkg-dev debhelper lintian  # the package test
+    mmdebstrap  # set-up tried on a fresh Debian 12 root
     python3 hunspell hunspell-ru  # the spelling test
 )
 

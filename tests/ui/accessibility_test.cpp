@@ -13,6 +13,8 @@
 #include "accessible.h"
 #include "frm_about.h"
 #include "frm_game.h"
+#include "passages.h"
+#include "pictures.h"
 #include "player.h"
 #include "program.h"
 #include "winning_path.h"
@@ -100,33 +102,45 @@ private slots:
     void hintsOncePerGame();
 };
 
-// What a reader calls each control, and whether it has more to say.
+// What a reader calls each control, and its role.
 void AccessibilityTest::names_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
-    QTest::addColumn<bool>("described");
-    QTest::newRow("cmbSub") << "объект" << QAccessible::EditableText << true;
-    QTest::newRow("cmbGo") << "действие" << QAccessible::EditableText << true;
-    QTest::newRow("cmbPlace") << "место" << QAccessible::EditableText << true;
-    QTest::newRow("cmdExe") << "выполнить" << QAccessible::Button << true;
-    QTest::newRow("cmdGo") << "идти" << QAccessible::Button << true;
-    QTest::newRow("cmdNew") << "заново" << QAccessible::Button << true;
-    QTest::newRow("cmdAbout") << "об игре" << QAccessible::Button << true;
-    QTest::newRow("cmdExit") << "выход" << QAccessible::Button << true;
-    QTest::newRow("txtGame") << "журнал игры" << QAccessible::EditableText << true;
-    QTest::newRow("picTitlebar") << "заголовок окна" << QAccessible::Client << true;
-    QTest::newRow("Label1") << "место:" << QAccessible::StaticText << false;
-    QTest::newRow("lblPlace") << "мастерская" << QAccessible::StaticText << true;
-    QTest::newRow("imgGame") << "картинка места" << QAccessible::Graphic << true;
-    QTest::newRow("imgLogo") << "логотип игры" << QAccessible::Graphic << true;
+    QTest::newRow("cmbSub") << "объект" << QAccessible::EditableText;
+    QTest::newRow("cmbGo") << "действие" << QAccessible::EditableText;
+    QTest::newRow("cmbPlace") << "место" << QAccessible::EditableText;
+    QTest::newRow("cmdExe") << "выполнить" << QAccessible::Button;
+    QTest::newRow("cmdGo") << "идти" << QAccessible::Button;
+    QTest::newRow("cmdNew") << "заново" << QAccessible::Button;
+    QTest::newRow("cmdAbout") << "об игре" << QAccessible::Button;
+    QTest::newRow("cmdExit") << "выход" << QAccessible::Button;
+    QTest::newRow("txtGame") << "журнал игры" << QAccessible::EditableText;
+    QTest::newRow("picTitlebar") << "заголовок окна" << QAccessible::Client;
+    QTest::newRow("Label1") << "место:" << QAccessible::StaticText;
+    QTest::newRow("lblPlace") << "мастерская" << QAccessible::StaticText;
+    QTest::newRow("imgGame") << "картинка места" << QAccessible::Graphic;
+    QTest::newRow("imgLogo") << "логотип игры" << QAccessible::Graphic;
+}
+
+// What the reader is told of the control besides its name, from the list of
+// the game's fixed texts: a picture's description (the scene's at the start
+// is the Workshop's), or the control's own.
+static QString describedAs(const QString& control)
+{
+    const QString picture = control == "imgGame" ? "imgWorkshop" : control;
+    for (const auto& d : kPictureDescriptions)
+        if (picture == d.name) return QString::fromUtf8(d.description);
+    for (const auto& d : kControlDescriptions)
+        if (control == d.name) return QString::fromUtf8(d.description);
+    qWarning() << "no description listed for" << control;
+    return "?";
 }
 
 void AccessibilityTest::names()
 {
     QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
-    QFETCH(bool, described);
     QAccessibleInterface* iface = focusable(QTest::currentDataTag());
     QVERIFY(iface && iface->isValid());
     // A selector's text field is named by its label alone.
@@ -135,17 +149,16 @@ void AccessibilityTest::names()
                                                       : iface->text(QAccessible::Name),
              name);
     QCOMPARE(iface->role(), role);
-    const QString description = iface->text(QAccessible::Description);
-    QCOMPARE(!description.isEmpty(), described);
-    if (described) QVERIFY2(description.contains(QRegularExpression("[а-яё]")), qPrintable(description));
+    QCOMPARE(iface->text(QAccessible::Description), describedAs(QTest::currentDataTag()));
     // Reachable from the window, as a reader walks it.
     QAccessibleInterface* up = iface->parent();
     while (up && up->object() != game) up = up->parent();
     QVERIFY(up);
 }
 
-// Every place's picture comes with its own description; the place caption
-// names the place.
+// Every place's picture comes with its own description, which begins with
+// the place's name; the place caption names the place. Each picture's
+// description is the one listed.
 void AccessibilityTest::scenePictureDescribesItsPlace()
 {
     QAccessibleInterface* picture = accessible("imgGame");
@@ -162,6 +175,8 @@ void AccessibilityTest::scenePictureDescribesItsPlace()
         seen.insert(description);
     }
     QCOMPARE(seen.size(), 7);
+    for (const auto& d : kPictureDescriptions)
+        QCOMPARE(vintobolt::ui::PictureSet::description(d.name), QString::fromUtf8(d.description));
 }
 
 // The log as a reader sees it: read-only text, the whole log, line by line.

@@ -9,6 +9,7 @@
 #include "frm_about.h"
 #include "frm_game.h"
 #include "frm_splash.h"
+#include "passages.h"
 #include "player.h"
 #include "program.h"
 
@@ -155,8 +156,8 @@ void LifecycleTest::newGameRestoresAFreshWindow()
     QCOMPARE(openGameWindows(), 1);
 }
 
-// The About window's controls, by name, with the caption the label shows
-// (empty for the others and for the values, which are the game's own).
+// The About window's controls, by name, with the text the label shows (empty
+// for the others); the values are in the list of the game's fixed passages.
 const char* const kAboutLabels[] = {
     "lblTitle", "lblPictureCaption",
     "lblAuthorCaption", "lblDateCaption", "lblStatusCaption", "lblSiteCaption", "lblMailCaption",
@@ -180,7 +181,7 @@ void LifecycleTest::aboutGeometry_data()
         const char* caption = kAboutLabels[2 + i];
         const char* value = kAboutLabels[7 + i];
         QTest::newRow(caption) << caption << captions[i] << QRect(136, top, 49, 17);
-        QTest::newRow(value) << value << "" << QRect(192, top, widths[i], 17);
+        QTest::newRow(value) << value << kAboutValues[i] << QRect(192, top, widths[i], 17);
     }
 }
 

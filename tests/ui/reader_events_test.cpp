@@ -1,0 +1,118 @@
+// The order in which a screen reader hears of the log after Execute and Go:
+// first its caret at the end of the text, the log already focused, then its
+// focus. A reader that learns of the focus otherwise reads the log's name and
+// the line at its caret aloud before the answer («журнал игры только для
+// чтения текст.» and the last line again); told of the caret of the focused
+// log first, it takes the focus quietly. (Qt's own caret event, as the press
+// moves the caret to the end, comes before the log has the focus: the reader
+// passes it over.)
+//
+// Qt hands accessibility events to a handler only while an assistive
+// technology is active, which it is only on a desktop's accessibility bus:
+// the test runs on an X server with a session bus and AT-SPI's bus, Qt
+// asked to connect to it (QT_LINUX_ACCESSIBILITY_ALWAYS_ON).
+
+#include <QtGui/QAccessible>
+
+#include "frm_game.h"
+#include "player.h"
+#include "program.h"
+
+using namespace vintobolt::testing;
+using vintobolt::ui::FrmGame;
+using vintobolt::ui::Program;
+
+namespace {
+
+// What the reader is told of the log, in order: "focus", or "caret N" and
+// whether the log has the focus as the reader hears it.
+QStringList told;
+QObject* watched = nullptr;
+
+void hear(QAccessibleEvent* event)
+{
+    if (event->object() != watched) return;
+    if (event->type() == QAccessible::TextCaretMoved) {
+        const bool focused = event->accessibleInterface()->state().focused;
+        told << QString("caret %1%2")
+                    .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition())
+                    .arg(focused ? ", focused" : "");
+    } else if (event->type() == QAccessible::Focus) {
+        told << QStringLiteral("focus");
+    }
+}
+
+}  // namespace
+
+class ReaderEventsTest : public QObject {
+    Q_OBJECT
+
+private:
+    Program* program = nullptr;
+    FrmGame* game = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QTRY_VERIFY2(QAccessible::isActive(), "Qt did not connect to the accessibility bus");
+        QAccessible::installUpdateHandler(hear);
+    }
+    void init()
+    {
+        QVERIFY(openGame(program, game));
+        watched = logBox(game);
+        told.clear();
+    }
+    void cleanup()
+    {
+        watched = nullptr;
+        closeAll(program);
+    }
+
+    void caretIsToldBeforeTheFocus_data();
+    void caretIsToldBeforeTheFocus();
+};
+
+void ReaderEventsTest::caretIsToldBeforeTheFocus_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QString>("object");  // Execute with these, or Go to the place
+    QTest::addColumn<QString>("action");
+    QTest::newRow("execute") << "cmdExe" << "комната" << "осмотреть";
+    QTest::newRow("execute, no answer") << "cmdExe" << "объект" << "действие";
+    QTest::newRow("go") << "cmdGo" << "баня" << "";
+}
+
+// The player presses with the keyboard: Space on the focused button, the
+// focus then moves from the button to the log.
+void ReaderEventsTest::caretIsToldBeforeTheFocus()
+{
+    QFETCH(QString, press);
+    QFETCH(QString, object);
+    QFETCH(QString, action);
+    if (press == "cmdGo") {
+        box(game, "cmbPlace")->setEditText(object);
+    } else {
+        box(game, "cmbSub")->setEditText(object);
+        box(game, "cmbGo")->setEditText(action);
+    }
+    // Twice: the second press finds the log's caret at the end already.
+    for (int round = 0; round < 2; ++round) {
+        QPushButton* pressed = button(game, qPrintable(press));
+        pressed->setFocus();
+        QTRY_VERIFY(pressed->hasFocus());
+        told.clear();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTRY_VERIFY(logBox(game)->hasFocus());
+        // Right before the focus: the caret at the end, the log already focused.
+        const QString end =
+            QString("caret %1, focused").arg(logBox(game)->document()->characterCount() - 1);
+        const QString heard = QString("round %1: %2").arg(round).arg(told.join("; "));
+        const qsizetype focus = told.indexOf("focus");
+        QVERIFY2(focus > 0 && told[focus - 1] == end, qPrintable(heard));
+        QVERIFY2(told.count("focus") == 1, qPrintable(heard));
+    }
+}
+
+QTEST_MAIN(ReaderEventsTest)
+#include "reader_events_test.moc"
