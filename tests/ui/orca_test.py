@@ -61,9 +61,11 @@ class Player:
     def __init__(self, listener, press):
         self.listener, self._press = listener, press
 
-    def press(self, *names):
-        """Presses the keys; what is said from now on is the press's."""
-        self.listener.press_begins()
+    def press(self, *names, within_turn=False):
+        """Presses the keys; what is said from now on is the press's (within
+        the turn: still the turn's under way, as a key that stops it)."""
+        if not within_turn:
+            self.listener.press_begins()
         self._press(*names)
 
     def keys(self, *names, what=None, until=None):
@@ -379,7 +381,7 @@ def opening_stopped_by_one_key(player, reader, speech):
     first = "Россия 1789"
     began = player.listener.wait(lambda said: is_heard(said, first))
     check(began, "Space (заново): the opening's first paragraph not begun")
-    player.press("ctrl")
+    player.press("ctrl", within_turn=True)
     said = player.listener.turn("Space (заново), then Ctrl in the opening", until=False, quiet=2)
     speech.pace(None)
     paragraphs = reader.wait(lambda: len(reader.log_text().splitlines()) >= 6 and reader.log_text())
