@@ -63,7 +63,7 @@ public:
         return log()->toPlainText().mid(start, end - start);
     }
 
-    int cursorPosition() const override { return log()->textCursor().position(); }
+    int cursorPosition() const override { return log()->readerCaret(); }
 
     void setCursorPosition(int position) override
     {
@@ -236,6 +236,8 @@ void installAccessibleInterfaces()
 }
 
 void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::Notification)); }
+
+void markAsStatusBar(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::StatusBar)); }
 
 void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
 

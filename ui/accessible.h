@@ -1,10 +1,10 @@
 #pragma once
 // The game's own accessible interfaces, for screen readers: the roles a few
-// widgets ask for (the announcements are notifications, the About window a
-// dialog), the log's text as a reader reads it, and the selectors' text
-// fields without the selection the focus brings (their interface is the
-// selector unit's). Installed once, before the first window (by the
-// program; once, however often asked).
+// widgets ask for (the announcements are notifications in a status bar, the
+// About window a dialog), the log's text as a reader reads it, and the
+// selectors' text fields without the selection the focus brings (their
+// interface is the selector unit's). Installed once, before the first window
+// (by the program; once, however often asked).
 
 class QWidget;
 
@@ -14,6 +14,8 @@ void installAccessibleInterfaces();
 
 // Makes the widget an announcement (before a reader first asks about it).
 void markAsAnnouncement(QWidget* widget);
+// Makes the widget a status bar for a screen reader.
+void markAsStatusBar(QWidget* widget);
 // Makes the window a dialog for a screen reader.
 void markAsDialog(QWidget* window);
 

@@ -8,6 +8,8 @@ namespace vintobolt::ui {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
+Announcer::Announcer(QWidget* window) : window(window) {}
+
 void Announcer::say(const QString& text)
 {
     if (text.isEmpty()) return;
@@ -20,19 +22,35 @@ void Announcer::clear() {}
 
 #else
 
+namespace {
+
+// A widget that shows nothing and takes no input. No size: a reader's review
+// of the window (Orca's flat review) passes over it, where it would read the
+// last answer again at the top.
+void makeUnseen(QWidget* widget)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setGeometry(0, 0, 0, 0);
+    widget->lower();
+    widget->show();
+}
+
+}  // namespace
+
+Announcer::Announcer(QWidget* window) : statusBar(new QWidget(window))
+{
+    markAsStatusBar(statusBar);
+    makeUnseen(statusBar);
+}
+
 void Announcer::say(const QString& text)
 {
     if (text.isEmpty()) return;
-    auto* note = new QWidget(window);
+    auto* note = new QWidget(statusBar);
     markAsAnnouncement(note);
     note->setAccessibleName(text);
-    note->setAttribute(Qt::WA_TransparentForMouseEvents);
-    note->setFocusPolicy(Qt::NoFocus);
-    // No size: a reader's review of the window (Orca's flat review) passes
-    // over it, where it would read the last answer again at the top.
-    note->setGeometry(0, 0, 0, 0);
-    note->lower();
-    note->show();
+    makeUnseen(note);
     said.emplace_back(note);
 }
 

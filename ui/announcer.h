@@ -5,12 +5,13 @@
 // a read-only box. Qt 6.8 and later send one for the window (a polite
 // QAccessibleAnnouncementEvent). Before 6.8 Qt has no such event, and Orca
 // speaks a notification whole as soon as it appears; so each announcement is
-// a child of the window whose accessible role is a notification, shown once.
-// It paints nothing and takes no input: the player sees nothing of it.
+// a widget whose accessible role is a notification, shown once. Orca says the
+// word «уведомление» before each, except before one that lies in a status
+// bar: so the notifications lie in one, a child of the window. None of them
+// paints anything or takes input: the player sees nothing of it.
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <QtCore/QtGlobal>
 #include <QtWidgets/QWidget>
 
 #include <vector>
@@ -19,7 +20,7 @@ namespace vintobolt::ui {
 
 class Announcer {
 public:
-    explicit Announcer(QWidget* window) : window(window) {}
+    explicit Announcer(QWidget* window);
 
     // Says the text after whatever is being said.
     void say(const QString& text);
@@ -27,8 +28,10 @@ public:
     void clear();
 
 private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QWidget* window;
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#else
+    QWidget* statusBar;                   // the notifications' parent
     std::vector<QPointer<QWidget>> said;  // the notifications shown
 #endif
 };

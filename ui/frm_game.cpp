@@ -1,7 +1,9 @@
 #include "frm_game.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
@@ -17,6 +19,7 @@
 #include "selector.h"
 #include "texts.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace vintobolt::ui {
@@ -37,8 +40,8 @@ std::string utf8(const QString& s)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-QPushButton* button(const char* name, const char* caption, const char* description,
-                    QRect geometry, QWidget* parent)
+QPushButton* button(const char* name, const char* caption, const char* hint, QRect geometry,
+                    Hints& hints, QWidget* parent)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(name);
@@ -46,12 +49,12 @@ QPushButton* button(const char* name, const char* caption, const char* descripti
     // No button answers Enter or Escape (outside a dialog Qt makes none a
     // default); Space presses the focused one.
     b->setAccessibleName(QString::fromUtf8(caption));
-    b->setAccessibleDescription(QString::fromUtf8(description));
+    hints.give(b, QString::fromUtf8(hint));
     return b;
 }
 
-SelectorBox* selectorBox(const char* name, const char* accessible, const char* description, QRect geometry,
-                         QWidget* parent)
+SelectorBox* selectorBox(const char* name, const char* accessible, const char* hint, QRect geometry,
+                         Hints& hints, QWidget* parent)
 {
     auto* box = new SelectorBox(parent);
     box->setObjectName(name);
@@ -59,14 +62,18 @@ SelectorBox* selectorBox(const char* name, const char* accessible, const char* d
     box->setMaxVisibleItems(10);
     // On Linux Qt names a selector by its text and leaves its name to the
     // label that names it: a hidden one, so that a reader says «объект» and
-    // then the text. The text field carries the name too.
-    auto* title = new QLabel(QString::fromUtf8(accessible), parent);
-    title->setBuddy(box);
-    title->hide();
-    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->lineEdit())}) {
-        w->setAccessibleName(QString::fromUtf8(accessible));
-        w->setAccessibleDescription(QString::fromUtf8(description));
+    // then the text. Its text field is named by a hidden label too, and has
+    // no name of its own (its accessible interface): Orca says the name of a
+    // text field whose text is empty (or, as a placeholder that is the
+    // selector's name, told as empty) in place of the text, and so the name
+    // twice.
+    for (QWidget* named : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->field())}) {
+        auto* title = new QLabel(QString::fromUtf8(accessible), named->parentWidget());
+        title->setBuddy(named);
+        title->hide();
     }
+    box->setAccessibleName(QString::fromUtf8(accessible));
+    hints.give(box, QString::fromUtf8(hint), {box->field()});
     return box;
 }
 
@@ -132,28 +139,41 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
     objectBox = selectorBox("cmbSub", "объект",
                             "к чему применить действие: выберите из списка или введите слово",
-                            twips(120, 4200, 2535, 315), this);
+                            twips(120, 4200, 2535, 315), hints, this);
     actionBox = selectorBox("cmbGo", "действие",
                             "что сделать с объектом: выберите из списка или введите слово",
-                            twips(120, 4560, 2535, 315), this);
+                            twips(120, 4560, 2535, 315), hints, this);
     placeBox = selectorBox("cmbPlace", "место",
                            "куда пойти: выберите из списка или введите название",
-                           twips(120, 4920, 2535, 315), this);
+                           twips(120, 4920, 2535, 315), hints, this);
 
     executeButton = button("cmdExe", "выполнить", "выполнить выбранное действие с объектом",
-                           twips(2760, 4200, 975, 690), this);
-    goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), this);
-    newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), this);
+                           twips(2760, 4200, 975, 690), hints, this);
+    goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), hints, this);
+    newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), hints, this);
     aboutButton = button("cmdAbout", "об игре", "показать сведения об игре",
-                         twips(2760, 5835, 975, 375), this);
-    exitButton = button("cmdExit", "выход", "выйти из игры", twips(2760, 6195, 975, 375), this);
+                         twips(2760, 5835, 975, 375), hints, this);
+    exitButton = button("cmdExit", "выход", "выйти из игры", twips(2760, 6195, 975, 375), hints, this);
 
     logView = new LogBox(this);
     logView->setObjectName("txtGame");
     logView->setGeometry(twips(3840, 240, 6840, 6480));
     logView->setAccessibleName("журнал игры");
-    logView->setAccessibleDescription(
-        "ответы игры, новые в конце. Ctrl и плюс, Ctrl и минус меняют размер текста");
+    hints.give(logView, "ответы игры, новые в конце. F2 повторяет последний ответ, F3 ставит курсор в его "
+                        "начало. Ctrl и плюс, Ctrl и минус меняют размер текста");
+
+    // The newest answer again, from anywhere in the window: keys that
+    // neither the window's controls nor a screen reader take for their own.
+    auto* again = new QAction(QStringLiteral("Повторить ответ"), this);
+    again->setShortcut(QKeySequence(Qt::Key_F2));
+    auto* toAnswer = new QAction(QStringLiteral("К началу ответа"), this);
+    toAnswer->setShortcut(QKeySequence(Qt::Key_F3));
+    for (QAction* action : {again, toAnswer}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(again, &QAction::triggered, this, &FrmGame::sayAnswerAgain);
+    connect(toAnswer, &QAction::triggered, this, &FrmGame::caretToAnswer);
 
     // Every control that takes the focus shows it, and in the same way; the
     // log around its text, beside the scroll bar.
@@ -166,7 +186,7 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
     const TitleStrip title =
         addTitleStrip(this, twips(0, 0, 10695, 255), "Vintobolt", QRect(px(120), 0, 0, px(255)));
     title.strip->setFocusPolicy(Qt::TabFocus);
-    title.strip->setAccessibleDescription("название игры, Vintobolt");
+    hints.give(title.strip, "название игры, Vintobolt");
     title.title->setAccessibleName("Vintobolt");
 
     setTabOrder(objectBox, actionBox);
@@ -198,8 +218,8 @@ FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::Frame
 }
 
 // A new game is said once the window is active and a reader has named it and
-// the focused selector: the cue, then the opening story paragraph by
-// paragraph.
+// the focused selector: the cue and the opening story, as one announcement,
+// which the reader's key for silence stops whole.
 bool FrmGame::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && !activated) {
@@ -245,18 +265,34 @@ void FrmGame::execute() { command([this] { game.execute(); }); }
 
 void FrmGame::go() { command([this] { game.go(); }); }
 
+// A command that matches nothing leaves the log as it was, which a sighted
+// player sees; a screen reader's user hears a short cue instead, which the
+// log does not keep. The newest answer stays the one before.
 void FrmGame::command(const std::function<void()>& run)
 {
     const QString place = placeLabel->text();
-    const int answerStart = logView->document()->characterCount() - 1;
+    const int logEnd = logView->document()->characterCount();
     announcer.clear();
     inCommand = true;
     logFocusAsked = false;
     run();
     inCommand = false;
     logView->moveCaretToEnd();
-    if (logFocusAsked) logView->setFocus(Qt::OtherFocusReason);
-    logView->showAnswerFrom(answerStart);
+    if (logFocusAsked) hints.focusQuietly(logView, Qt::OtherFocusReason);
+    if (logView->document()->characterCount() == logEnd) {
+        announcer.say(QString::fromUtf8(kNothingHappenedCue));
+        return;
+    }
+    // A long answer is shown from its start (logEnd - 1 is where the text
+    // ended before it), once the log has the focus.
+    logView->showAnswerFrom(logEnd - 1);
+    // The answer begins at its first line of words, after the separator.
+    for (QTextBlock block = logView->document()->findBlock(logEnd); block.isValid(); block = block.next()) {
+        if (block.position() < logEnd) continue;
+        answerStart = block.position();
+        const QString line = block.text();
+        if (std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); })) break;
+    }
     announce(place);
 }
 
@@ -265,7 +301,25 @@ void FrmGame::announce(const QString& placeBefore)
     if (!toSay.isEmpty() && placeLabel->text() != placeBefore)
         toSay.front().prepend(placeLabel->text() + ".\n");
     for (const QString& text : std::as_const(toSay)) announcer.say(text);
+    answer = toSay;
     toSay.clear();
+}
+
+void FrmGame::sayAnswerAgain()
+{
+    announcer.clear();
+    for (const QString& text : std::as_const(answer)) announcer.say(text);
+}
+
+// The log takes the focus first, which puts its caret at the end; a reader
+// takes the log as focused without reading it, hears the answer's first row
+// said, and reads on from there with Down or Say all.
+void FrmGame::caretToAnswer()
+{
+    hints.focusQuietly(logView, Qt::ShortcutFocusReason);
+    logView->moveCaretTo(answerStart);
+    announcer.clear();
+    announcer.say(spoken(logView->rowAt(answerStart)));
 }
 
 SelectorBox* FrmGame::selector(Selector which) const
@@ -295,8 +349,8 @@ void FrmGame::appendLog(std::string_view added)
 void FrmGame::setLog(std::string_view log)
 {
     logView->setPlainText(logText(log));
-    toSay = spoken(logText(log)).split('\n');
-    toSay.prepend(QStringLiteral("Новая игра."));
+    toSay = QStringList{QString::fromUtf8(kNewGameCue) + '\n' + spoken(logText(log))};
+    answerStart = 0;
 }
 
 void FrmGame::showPicture(Picture holder)
@@ -317,6 +371,9 @@ void FrmGame::refillSelector(Selector which, std::string_view placeholder,
     for (std::string_view item : items) list << text(item);
     box->clear();
     box->addItems(list);
+    for (int row = 0; row < list.size(); ++row)
+        if (const QString name = itemName(list[row]); name != list[row])
+            box->setItemData(row, name, Qt::AccessibleTextRole);
     // Qt makes the first item current; the placeholder is what shows.
     box->setCurrentIndex(-1);
     box->setEditText(text(placeholder));
@@ -332,7 +389,7 @@ void FrmGame::focusLog()
     if (inCommand)
         logFocusAsked = true;
     else
-        logView->setFocus(Qt::OtherFocusReason);
+        hints.focusQuietly(logView, Qt::OtherFocusReason);
 }
 
 }  // namespace vintobolt::ui

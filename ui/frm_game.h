@@ -12,6 +12,7 @@
 
 #include "announcer.h"
 #include "game.h"
+#include "hints.h"
 #include "window.h"
 
 class QLabel;
@@ -70,8 +71,12 @@ private:
     void command(const std::function<void()>& run);
     SelectorBox* selector(Selector which) const;
     // Says what the game wrote since the last time, the new place first if
-    // the hero has left the one he was in.
+    // the hero has left the one he was in; that is the newest answer.
     void announce(const QString& placeBefore);
+    // The newest answer for a screen reader's user: said again whole (F2),
+    // or the log's caret at its start, its first row said (F3).
+    void sayAnswerAgain();
+    void caretToAnswer();
 
     QPushButton* executeButton;
     QPushButton* goButton;
@@ -86,7 +91,10 @@ private:
     QLabel* sceneImage;
     std::array<QLabel*, kPictureCount> holders{};  // the picture set, never shown
     Announcer announcer{this};
-    QStringList toSay;  // what the game wrote, not yet said
+    Hints hints;
+    QStringList toSay;   // what the game wrote, not yet said
+    QStringList answer;  // what was said of the newest answer
+    int answerStart = 0; // where the newest answer begins in the log
     bool activated = false;
     int wheelAngle = 0;  // eighths of a degree not yet turned into a zoom step
     bool inCommand = false;

@@ -154,6 +154,23 @@ void LogBox::showAnswerFrom(int start)
     if (line < bar->value()) bar->setValue(line);
 }
 
+void LogBox::moveCaretTo(int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QString LogBox::rowAt(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(position - block.position()) : QTextLine();
+    if (!line.isValid()) return block.text();
+    return block.text().mid(line.textStart(), line.textLength());
+}
+
 void LogBox::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
@@ -162,10 +179,21 @@ void LogBox::focusInEvent(QFocusEvent* event)
     // focused without reading it out: after Execute and Go the answer is
     // announced whole, so the line at the caret (the last line of the answer)
     // would only be heard twice. Qt tells of the caret only when it moves,
-    // hence the word here, sent before Qt tells of the focus.
+    // hence the word here, sent before Qt tells of the focus. Orca takes no
+    // note of a caret told at the place it was told of last (the log left
+    // with its caret at the end, and a command that matched nothing, which
+    // leaves it there), and would then read the log's name and last line
+    // before the cue. Qt tells the caret's place as the reader's interface
+    // gives it, and Orca drops a word that a newer one of the same kind
+    // follows: so the one word tells a place a character off, and the
+    // reader, asking for the caret when it reads the word, finds it at its
+    // place.
     if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent caret(this, textCursor().position());
+        const int at = textCursor().position();
+        toldCaret = at > 0 ? at - 1 : at + 1;
+        QAccessibleTextCursorEvent caret(this, toldCaret);
         QAccessible::updateAccessibility(&caret);
+        toldCaret = -1;
     }
     focusingPress.focusGained(event);
 }

@@ -21,6 +21,13 @@ public:
     // at the top instead of its last at the bottom, so that it reads from
     // its beginning. One that fits leaves the end in view.
     void showAnswerFrom(int start);
+    // The caret at the position, in view.
+    void moveCaretTo(int position);
+    // The text of the row, as wrapped on the screen, that holds the position.
+    QString rowAt(int position) const;
+    // Where a screen reader is told the caret is: at its place, but for the
+    // word sent as the log takes the focus (focusInEvent).
+    int readerCaret() const { return toldCaret >= 0 ? toldCaret : textCursor().position(); }
 
     // Reading comfort: the text one size larger (steps > 0) or smaller, within
     // a few sizes around the normal one. Only this window keeps it. The
@@ -48,6 +55,7 @@ private:
     int sizeIndex;
     int topChar = 0;     // the character a zoom keeps on the top line
     int zoomedTo = -1;   // where the last zoom left the scroll bar
+    int toldCaret = -1;  // the caret's place told a reader, while it differs
 };
 
 }  // namespace vintobolt::ui

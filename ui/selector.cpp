@@ -10,6 +10,7 @@
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <limits>
 
 #include "look.h"
@@ -118,7 +119,13 @@ namespace {
 // brings Qt to select) is not told. A reader would say «выделен» on each
 // visit, and «Текст не выделен» when the list opens or the focus leaves;
 // what is typed replaces the text all the same. A selection the player
-// makes (Ctrl+A, Shift and the arrows) is told.
+// makes (Ctrl+A, Shift and the arrows) is told. And a placeholder that is the
+// selector's own name («объект», «действие», «место») is no text to a
+// reader, which has said that name already: a sighted player sees it in the
+// placeholder's colour, as a field with nothing chosen. An item picked from
+// the list is told as the list names it («робот, выше» for «робот (выше)»).
+// Once the player selects in the text, it is told as it stands, with the
+// selection.
 class SelectorFieldAccessible : public QAccessibleWidget,
                                 public QAccessibleTextInterface,
                                 public QAccessibleEditableTextInterface {
@@ -149,7 +156,10 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value) return field()->text();
+        if (t == QAccessible::Value) return told();
+        // Named by its label alone (Qt would take the label's text for a
+        // name of its own).
+        if (t == QAccessible::Name) return {};
         return QAccessibleWidget::text(t);
     }
 
@@ -161,15 +171,15 @@ public:
             QAccessibleWidget::setText(t, text);
     }
 
-    int characterCount() const override { return field()->text().size(); }
+    int characterCount() const override { return told().size(); }
 
     QString text(int start, int end) const override
     {
         if (start > end) return {};
-        return field()->text().mid(start, end - start);
+        return told().mid(start, end - start);
     }
 
-    int cursorPosition() const override { return field()->cursorPosition(); }
+    int cursorPosition() const override { return std::min(field()->cursorPosition(), characterCount()); }
     void setCursorPosition(int position) override { field()->setCursorPosition(position); }
 
     int selectionCount() const override { return toldSelection() ? 1 : 0; }
@@ -178,8 +188,8 @@ public:
     {
         *start = *end = 0;
         if (index != 0 || !toldSelection()) return;
-        *start = field()->selectionStart();
-        *end = field()->selectionEnd();
+        *start = std::min(field()->selectionStart(), characterCount());
+        *end = std::min(field()->selectionEnd(), characterCount());
     }
 
     void setSelection(int index, int start, int end) override
@@ -196,13 +206,14 @@ public:
 
     QRect characterRect(int offset) const override
     {
+        if (offset >= characterCount()) return {};
         const QRect r = field()->characterRect(offset);
         return r.isEmpty() ? r : QRect(field()->mapToGlobal(r.topLeft()), r.size());
     }
 
     int offsetAtPoint(const QPoint& point) const override
     {
-        return field()->cursorPositionAt(field()->mapFromGlobal(point));
+        return std::min(field()->cursorPositionAt(field()->mapFromGlobal(point)), characterCount());
     }
 
     void scrollToSubstring(int start, int end) override
@@ -218,16 +229,38 @@ public:
         return {};
     }
 
-    void deleteText(int start, int end) override { field()->setText(field()->text().remove(start, end - start)); }
-    void insertText(int offset, const QString& text) override { field()->setText(field()->text().insert(offset, text)); }
+    void deleteText(int start, int end) override { replaceText(start, end, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
 
+    // A reader's offsets count in the text it is told; where that stands
+    // for the text shown (the placeholder, a picked item), an edit of it
+    // replaces the whole text, as typing over the placeholder does.
     void replaceText(int start, int end, const QString& text) override
     {
-        field()->setText(field()->text().replace(start, end - start, text));
+        const QString shown = field()->text();
+        field()->setText(told() == shown ? QString(shown).replace(start, end - start, text) : text);
     }
 
 private:
     SelectorField* field() const { return static_cast<SelectorField*>(widget()); }
+
+    // The name of the selector, which its label gives it.
+    QString selectorName() const
+    {
+        const QWidget* box = field()->parentWidget();
+        return box ? box->accessibleName() : QString();
+    }
+
+    QString told() const
+    {
+        const QString shown = field()->text();
+        if (toldSelection()) return shown;
+        if (field()->showsPlaceholder() && shown == selectorName()) return {};
+        const auto* box = qobject_cast<const QComboBox*>(field()->parentWidget());
+        const int row = box ? box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
+        const QString itemName = row < 0 ? QString() : box->itemData(row, Qt::AccessibleTextRole).toString();
+        return itemName.isEmpty() ? shown : itemName;
+    }
 
     bool toldSelection() const
     {

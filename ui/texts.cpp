@@ -27,4 +27,11 @@ QString spoken(const QString& logText)
     return lines.join('\n');
 }
 
+QString itemName(const QString& item)
+{
+    static const QRegularExpression opening(QStringLiteral("\\s*\\(\\s*"));
+    static const QRegularExpression closing(QStringLiteral("\\s*\\)"));
+    return QString(item).replace(opening, QStringLiteral(", ")).remove(closing).trimmed();
+}
+
 }  // namespace vintobolt::ui

@@ -11,4 +11,14 @@ namespace vintobolt::ui {
 // quotes), so that only the words and the sentences' pauses are heard.
 QString spoken(const QString& logText);
 
+// The name a reader gives a list item: its words, a bracket said as a pause
+// («робот (ниже)» is «робот, ниже»), where a reader would name each bracket.
+// What the list shows is the item itself.
+QString itemName(const QString& item);
+
+// What a reader hears where the log says nothing: a new game begins (before
+// its opening), or a command matched nothing and the log stays as it was.
+inline constexpr char kNewGameCue[] = "Новая игра.";
+inline constexpr char kNothingHappenedCue[] = "Ничего не произошло.";
+
 }  // namespace vintobolt::ui

@@ -17,6 +17,7 @@
 #include "pictures.h"
 #include "player.h"
 #include "program.h"
+#include "winning_path.h"
 #include "texts.h"
 
 using namespace vintobolt::testing;
@@ -52,6 +53,23 @@ private:
         button(game, "cmdGo")->click();
     }
 
+    // Plays the way to win in code up to the fall into the Cellar.
+    void playUntilTheCellar()
+    {
+        for (size_t i = 0; i <= kDescent; ++i) {
+            const Move& move = kWinningPath[i];
+            const QString object = QString::fromUtf8(move.object.data(), qsizetype(move.object.size()));
+            if (move.isGo()) {
+                setPlaceAndGo(object);
+                continue;
+            }
+            box(game, "cmbSub")->setEditText(object);
+            box(game, "cmbGo")->setEditText(QString::fromUtf8(move.action.data(), qsizetype(move.action.size())));
+            button(game, "cmdExe")->click();
+        }
+        QCOMPARE(child<QLabel>(game, "lblPlace")->text(), QString("подвал"));
+    }
+
 private slots:
     void init() { QVERIFY(openGame(program, game)); }
     void cleanup() { closeAll(program); }
@@ -78,6 +96,10 @@ private slots:
     void lateKeyAnswersStayQuiet();
     void selectionTheFocusBringsIsNotTold_data();
     void selectionTheFocusBringsIsNotTold();
+    void itemNames_data();
+    void itemNames();
+    void listItemsNamedWithoutBrackets();
+    void hintsOncePerGame();
 };
 
 // What a reader calls each control, and its role.
@@ -121,7 +143,11 @@ void AccessibilityTest::names()
     QFETCH(QAccessible::Role, role);
     QAccessibleInterface* iface = focusable(QTest::currentDataTag());
     QVERIFY(iface && iface->isValid());
-    QCOMPARE(iface->text(QAccessible::Name), name);
+    // A selector's text field is named by its label alone.
+    const auto labels = iface->relations(QAccessible::Label);
+    QCOMPARE(iface->text(QAccessible::Name).isEmpty() ? labels.value(0).first->text(QAccessible::Name)
+                                                      : iface->text(QAccessible::Name),
+             name);
     QCOMPARE(iface->role(), role);
     QCOMPARE(iface->text(QAccessible::Description), describedAs(QTest::currentDataTag()));
     // Reachable from the window, as a reader walks it.
@@ -330,12 +356,24 @@ void AccessibilityTest::spokenText()
 
 // A press's answer is shown to a reader as notifications, one per entry or
 // banner, the new place's name first after a move; the next press takes the
-// old ones away.
+// old ones away. A press that matches nothing leaves the log exactly as it
+// was and gives a reader a short cue instead. The opening, with the cue of a
+// new game, is one notification, which a reader's key for silence stops
+// whole. The notifications lie in a status bar, where Orca does not name
+// their role, and, like it, have no size.
 void AccessibilityTest::answersAreAnnounced_data()
 {
-    QTest::addColumn<QString>("place");  // Go there; or, if empty, Execute on the room
-    QTest::newRow("go") << "баня";
-    QTest::newRow("execute") << "";
+    QTest::addColumn<QString>("command");  // "go" or "execute"
+    QTest::addColumn<QString>("object");   // or, for Go, the place
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("go") << "go" << "баня" << "" << true;
+    QTest::newRow("execute") << "execute" << "комната" << "осмотреть" << true;
+    QTest::newRow("execute, a typo") << "execute" << "комнта" << "осмотреть" << false;
+    QTest::newRow("execute, another room's words") << "execute" << "бассейн" << "помыться" << false;
+    QTest::newRow("execute, the placeholders") << "execute" << "объект" << "действие" << false;
+    QTest::newRow("go, a prefix") << "go" << "бан" << "" << false;
+    QTest::newRow("go, nothing typed") << "go" << "" << "" << false;
 }
 
 void AccessibilityTest::answersAreAnnounced()
@@ -343,33 +381,46 @@ void AccessibilityTest::answersAreAnnounced()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QSKIP("announcements are Qt's announcement events here, heard in the Orca test");
 #endif
-    QFETCH(QString, place);
-    const auto announcements = [this] {
-        QStringList said;
-        for (QWidget* w : game->findChildren<QWidget*>()) {
-            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-            if (iface && iface->role() == QAccessible::Notification && w->isVisible())
-                said << iface->text(QAccessible::Name);
-        }
-        return said;
-    };
-    // The window open: the cue of a new game, then the opening.
-    QTRY_VERIFY(!announcements().isEmpty());
-    QVERIFY(announcements().contains("Новая игра."));
+    QFETCH(QString, command);
+    QFETCH(QString, object);
+    QFETCH(QString, action);
+    QFETCH(bool, answered);
+    // The window open: the cue of a new game and the opening, as one.
+    QTRY_VERIFY(!announcements(game).isEmpty());
+    QCOMPARE(announcements(game), QStringList{"Новая игра.\n" + vintobolt::ui::spoken(logOf(game))});
+    for (QWidget* w : game->findChildren<QWidget*>()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (!iface || iface->role() != QAccessible::Notification) continue;
+        QCOMPARE(iface->parent()->role(), QAccessible::StatusBar);
+        QVERIFY(w->geometry().isEmpty() && w->parentWidget()->geometry().isEmpty());
+        QVERIFY(iface->parent()->text(QAccessible::Name).isEmpty());
+    }
+
+    // An answer before, which a press of nothing leaves alone.
+    box(game, "cmbSub")->setEditText("комната");
+    box(game, "cmbGo")->setEditText("осмотреть");
+    button(game, "cmdExe")->click();
     const QString before = logOf(game);
-    if (place.isEmpty()) {
-        box(game, "cmbSub")->setEditText("комната");
-        box(game, "cmbGo")->setEditText("осмотреть");
-        button(game, "cmdExe")->click();
+    if (command == "go") {
+        setPlaceAndGo(object);
     } else {
-        setPlaceAndGo(place);
+        box(game, "cmbSub")->setEditText(object);
+        box(game, "cmbGo")->setEditText(action);
+        button(game, "cmdExe")->click();
+    }
+    QVERIFY(logBox(game)->hasFocus());
+    QCOMPARE(logText()->cursorPosition(), logText()->characterCount());
+    if (!answered) {
+        QCOMPARE(logOf(game), before);
+        QCOMPARE(announcements(game), QStringList{"Ничего не произошло."});
+        return;
     }
     const QString answer = vintobolt::ui::spoken(logOf(game).mid(before.size()));
-    QCOMPARE(announcements(), QStringList{place.isEmpty() ? answer : place + ".\n" + answer});
+    QCOMPARE(announcements(game), QStringList{command == "execute" ? answer : object + ".\n" + answer});
 
     setPlaceAndGo("кухня");
-    QCOMPARE(announcements().size(), 1);
-    QVERIFY(announcements()[0].startsWith("кухня.\n"));
+    QCOMPARE(announcements(game).size(), 1);
+    QVERIFY(announcements(game)[0].startsWith("кухня.\n"));
 }
 
 // A reader moves the caret through the log's text interface; one past the
@@ -520,16 +571,20 @@ void AccessibilityTest::lateKeyAnswersStayQuiet()
 // (the placeholder, so that typing replaces it; what Tab brings Qt to
 // select): a reader is not told of that selection, which it would announce
 // on every visit and again as it ends; a selection the player makes is told.
+// A placeholder that is the selector's name is no text to a reader, which
+// says that name already, until the player selects in it.
 void AccessibilityTest::selectionTheFocusBringsIsNotTold_data()
 {
     QTest::addColumn<QString>("selector");
     QTest::addColumn<QString>("keys");  // what the player does after the window opens
     QTest::addColumn<bool>("told");
-    QTest::newRow("placeholder at the start") << "cmbSub" << "" << false;
-    QTest::newRow("placeholder reached by Tab") << "cmbGo" << "tab" << false;
-    QTest::newRow("typed text reached by Tab") << "cmbSub" << "type tab back" << false;
-    QTest::newRow("placeholder, then Ctrl+A") << "cmbSub" << "ctrl+a" << true;
-    QTest::newRow("placeholder, then Shift+Left") << "cmbSub" << "end shift+left" << true;
+    QTest::addColumn<QString>("text");  // what a reader is told the field holds
+    QTest::newRow("placeholder at the start") << "cmbSub" << "" << false << "";
+    QTest::newRow("placeholder reached by Tab") << "cmbGo" << "tab" << false << "";
+    QTest::newRow("typed text reached by Tab") << "cmbSub" << "type tab back" << false << "рука";
+    QTest::newRow("placeholder, then Ctrl+A") << "cmbSub" << "ctrl+a" << true << "объект";
+    QTest::newRow("placeholder, then Shift+Left") << "cmbSub" << "end shift+left" << true << "объект";
+    QTest::newRow("a place's own placeholder") << "cmbPlace" << "cellar tab tab" << false << "подвал";
 }
 
 void AccessibilityTest::selectionTheFocusBringsIsNotTold()
@@ -537,6 +592,7 @@ void AccessibilityTest::selectionTheFocusBringsIsNotTold()
     QFETCH(QString, selector);
     QFETCH(QString, keys);
     QFETCH(bool, told);
+    QFETCH(QString, text);
     auto press = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), k, modifiers);
     };
@@ -547,20 +603,121 @@ void AccessibilityTest::selectionTheFocusBringsIsNotTold()
         if (step == "ctrl+a") press(Qt::Key_A, Qt::ControlModifier);
         if (step == "end") press(Qt::Key_End);
         if (step == "shift+left") press(Qt::Key_Left, Qt::ShiftModifier);
+        if (step == "cellar") {
+            playUntilTheCellar();
+            box(game, "cmbSub")->setFocus();
+        }
     }
     QLineEdit* field = box(game, qPrintable(selector))->lineEdit();
     QVERIFY(field->hasFocus());
     QVERIFY(field->hasSelectedText());  // what a sighted player sees
-    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
-    QVERIFY(text);
-    QCOMPARE(text->selectionCount(), told ? 1 : 0);
+    QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(field)->textInterface();
+    QVERIFY(reader);
+    QCOMPARE(reader->selectionCount(), told ? 1 : 0);
     int start = -1, end = -1;
-    text->selection(0, &start, &end);
+    reader->selection(0, &start, &end);
     if (told) {
         QCOMPARE(start, field->selectionStart());
         QCOMPARE(end, field->selectionEnd());
     }
-    QCOMPARE(text->text(0, text->characterCount()), field->text());
+    QCOMPARE(reader->text(0, reader->characterCount()), text);
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), text);
+    QVERIFY(reader->cursorPosition() <= reader->characterCount());
+}
+
+// The name a reader gives a list item: a bracket said as a pause.
+void AccessibilityTest::itemNames_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("brackets") << "робот (ниже)" << "робот, ниже";
+    QTest::newRow("no space before") << "робот(выше)" << "робот, выше";
+    QTest::newRow("none") << "заяц с барабаном" << "заяц с барабаном";
+}
+
+void AccessibilityTest::itemNames()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, name);
+    QCOMPARE(vintobolt::ui::itemName(item), name);
+}
+
+// The Workshop's robots are listed as the game names them, brackets and all;
+// a reader names them without the brackets, in the list and once picked, and
+// every other item by its text.
+void AccessibilityTest::listItemsNamedWithoutBrackets()
+{
+    QComboBox* objects = box(game, "cmbSub");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(objects->view());
+    QVERIFY(list);
+    QStringList shown, named;
+    for (int row = 0; row < objects->count(); ++row) {
+        shown << objects->itemText(row);
+        QAccessibleInterface* item = list->child(row);
+        QVERIFY(item);
+        named << item->text(QAccessible::Name);
+    }
+    QVERIFY2(shown.contains("робот (выше)") && shown.contains("робот (ниже)"), qPrintable(shown.join(", ")));
+    for (int row = 0; row < shown.size(); ++row)
+            QCOMPARE(named[row], QString(shown[row]).replace(" (", ", ").remove(')'));
+    // Picked, it is the item's own text, told as the list names it.
+    objects->setCurrentIndex(objects->findText("робот (ниже)"));
+    QCOMPARE(objects->currentText(), QString("робот (ниже)"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(objects->lineEdit());
+    QCOMPARE(field->text(QAccessible::Value), QString("робот, ниже"));
+    QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), QString("робот, ниже"));
+}
+
+// Each control's hint is told on its first visit in a game and not again:
+// the object selector's as the game starts, the others' on a first round of
+// Tab, none on the second. A command's giving the log the focus tells no
+// hint and spends none; a new game tells them all again.
+void AccessibilityTest::hintsOncePerGame()
+{
+    const auto description = [] {
+        return QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Description);
+    };
+    const QString objectHint = "к чему применить действие: выберите из списка или введите слово";
+    QCOMPARE(description(), objectHint);
+    QAccessibleInterface* log = accessible("txtGame");
+    const QString logHint = log->text(QAccessible::Description);
+    QVERIFY(logHint.contains("F2") && logHint.contains("F3"));
+
+    // Execute: the log has the focus, with no hint; it still has one.
+    box(game, "cmbSub")->setEditText("комната");
+    box(game, "cmbGo")->setEditText("осмотреть");
+    button(game, "cmdExe")->click();
+    QVERIFY(logBox(game)->hasFocus());
+    QCOMPARE(description(), QString());
+    box(game, "cmbSub")->setFocus();
+    QCOMPARE(log->text(QAccessible::Description), logHint);
+
+    QStringList hinted, again;
+    const QWidget* start = QApplication::focusWidget();
+    do {
+        hinted << QApplication::focusWidget()->objectName() + ": " + description();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } while (QApplication::focusWidget() != start && hinted.size() < 20);
+    do {
+        if (!description().isEmpty()) again << QApplication::focusWidget()->objectName() + ": " + description();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } while (QApplication::focusWidget() != start && again.size() < 20);
+    QCOMPARE(hinted.size(), 10);  // every control that takes the focus
+    QCOMPARE(hinted[0], QString("cmbSub: "));
+    for (const QString& h : hinted.mid(1)) QVERIFY2(!h.endsWith(": "), qPrintable(h));
+    QVERIFY2(again.isEmpty(), qPrintable(again.join("\n")));
+    QVERIFY(hinted.contains("txtGame: " + logHint));
+    // Where the focus is not, the hint is gone too.
+    QCOMPARE(log->text(QAccessible::Description), QString());
+    QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), QString());
+
+    // A new game: a new window, every hint to be told again.
+    button(game, "cmdNew")->click();
+    QTRY_VERIFY(program->game() && program->game() != game);
+    game = program->game();
+    QVERIFY(QTest::qWaitForWindowActive(game));
+    QCOMPARE(description(), objectHint);
+    QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), QString("выполнить выбранное действие с объектом"));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -17,6 +17,7 @@
 #include "frm_game.h"
 #include "player.h"
 #include "program.h"
+#include "texts.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
@@ -93,6 +94,7 @@ private slots:
     void playWithKeysOnly();
     void enterPicksOnceBeforeTheFocusReturns();
     void titleStripShowsFocus();
+    void newestAnswerAgain();
     void zoomKeys_data();
     void zoomKeys();
     void zoomBounds();
@@ -186,6 +188,69 @@ void KeyboardTest::enterPicksOnceBeforeTheFocusReturns()
     QCOMPARE(picks.count(), 1);
     QCOMPARE(objects->currentText(), item);
     QCOMPARE(focusName(), QString("cmbSub"));
+}
+
+// The newest answer again, for a screen reader's user, from wherever the
+// focus is. F2 tells the reader the newest answer once more, whole, and
+// changes nothing else. F3 gives the log the focus with its caret at the
+// answer's first line of words, where Down reads on, and tells the reader
+// that row. At the start the newest answer is the opening; a press that
+// matches nothing leaves the one before; the next command puts the caret at
+// the end again.
+void KeyboardTest::newestAnswerAgain()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("announcements are Qt's announcement events here, heard in the Orca test");
+#endif
+    QTRY_VERIFY(!announcements(game).isEmpty());
+    QStringList said = announcements(game);
+    QVERIFY(said.size() == 1 && said[0].startsWith("Новая игра.\n"));
+    key(Qt::Key_F2);
+    QCOMPARE(announcements(game), said);
+    QCOMPARE(focusName(), QString("cmbSub"));
+    key(Qt::Key_F3);
+    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(logBox(game)->textCursor().position(), 0);
+    QCOMPARE(announcements(game), QStringList{"Россия, 1789 год, поздняя осень."});
+
+    // Go to the Bathhouse, then Execute on the placeholders, which matches nothing.
+    const QString opening = logOf(game);
+    QVERIFY(tabTo("cmbPlace"));
+    typeText(focused(), "баня");
+    QVERIFY(tabTo("cmdGo"));
+    key(Qt::Key_Space);
+    said = announcements(game);
+    QVERIFY(said.size() == 1 && said[0].startsWith("баня.\n"));
+    QVERIFY(tabTo("cmdExe"));
+    key(Qt::Key_Space);
+    QCOMPARE(announcements(game), QStringList{"Ничего не произошло."});
+    const QString log = logOf(game);
+
+    QVERIFY(tabTo("cmbGo"));
+    key(Qt::Key_F2);
+    QCOMPARE(announcements(game), said);
+    QCOMPARE(focusName(), QString("cmbGo"));
+    QCOMPARE(logOf(game), log);
+
+    key(Qt::Key_F3);
+    QCOMPARE(focusName(), QString("txtGame"));
+    const int start = opening.size() + kEntryStart.size();
+    QTextCursor caret = logBox(game)->textCursor();
+    QCOMPARE(caret.position(), start);
+    QVERIFY(!caret.hasSelection());
+    QCOMPARE(announcements(game), QStringList{vintobolt::ui::spoken(logBox(game)->rowAt(start))});
+    QVERIFY(said[0].contains(announcements(game)[0]));
+    key(Qt::Key_Down);
+    QVERIFY(logBox(game)->textCursor().position() > start);
+    key(Qt::Key_F3);
+    QCOMPARE(logBox(game)->textCursor().position(), start);
+    QCOMPARE(logOf(game), log);
+
+    // The next command: the caret at the end.
+    QVERIFY(tabTo("cmdGo"));
+    key(Qt::Key_Space);
+    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(logBox(game)->textCursor().position(), logOf(game).size());
 }
 
 // The Tab order ends on the title strip, which then shows a focus frame, and

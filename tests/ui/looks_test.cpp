@@ -218,8 +218,9 @@ void LooksTest::focusMark()
 
 // A selector showing the game's placeholder draws it in a colour of its own,
 // not that of a word the player typed, and still readable (4.5:1 against the
-// field); the text itself is the placeholder, for the game and a screen
-// reader. After a refill the new placeholder is drawn so again.
+// field); the text itself is the placeholder, for the game (a screen reader,
+// which names the selector so, is told of no text besides). After a refill
+// the new placeholder is drawn so again.
 void LooksTest::placeholderInk_data()
 {
     QTest::addColumn<QString>("palette");
@@ -238,7 +239,7 @@ void LooksTest::placeholderInk()
     QTRY_VERIFY(!typed->lineEdit()->hasFocus());
     QCOMPARE(waiting->currentText(), QString("действие"));
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(waiting->lineEdit());
-    QCOMPARE(reader->text(QAccessible::Value), QString("действие"));
+    QCOMPARE(reader->text(QAccessible::Value), QString());
 
     const QColor base = waiting->lineEdit()->palette().color(QPalette::Base);
     // What the fields draw their texts with, and what shows of it.

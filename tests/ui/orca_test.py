@@ -9,10 +9,13 @@ opening story when the game appears, a several-line answer after Execute,
 each pick from a list heard once and no selection spoken, the log read with
 Where am I, the arrows and Say all, the log's rows in flat review as the
 screen shows them, the place and its arrival after Go, About read as a dialog
-and closed with Escape, the cue of a new game, and a loss. Each answer is
-spoken whole and once, with no key pressed to read it, and it is the first
-thing said after the press (after the place, on a move); the game's standard
-error stays empty.
+and closed with Escape, the cue of a new game, and a loss; and the help a
+blind player has besides: the short cue after a Go that matches nothing, F2
+for the newest answer again and F3 for its start in the log, each control's
+hint heard no more than once in a game, no bracket named, and the new game's
+opening stopped by one Ctrl. Each answer is spoken whole and once, with no
+key pressed to read it, and it is the first thing said after the press
+(after the place, on a move); the game's standard error stays empty.
 
 --wayland: the game is a native Wayland client of a headless sway, the keys
 go through a virtual keyboard of the compositor's seat, and the scenario is
@@ -58,9 +61,11 @@ class Player:
     def __init__(self, listener, press):
         self.listener, self._press = listener, press
 
-    def press(self, *names):
-        """Presses the keys; what is said from now on is the press's."""
-        self.listener.press_begins()
+    def press(self, *names, within_turn=False):
+        """Presses the keys; what is said from now on is the press's (within
+        the turn: still the turn's under way, as a key that stops it)."""
+        if not within_turn:
+            self.listener.press_begins()
         self._press(*names)
 
     def keys(self, *names, what=None, until=None):
@@ -134,6 +139,7 @@ def robot_ordered_about(player, reader):
     answer = entry_text(added)
     heard_once(said, answer, "Execute", first_after="space")
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
+    return answer
 
 
 def log_read(player, reader):
@@ -294,22 +300,123 @@ def review_log(player, reader):
     heard_at_all(said, "журнал игры", "Where am I after flat review")
 
 
+# What a blind player hears where a sighted one sees that nothing changed.
+NOTHING_HAPPENED = "Ничего не произошло"
+
+# The names Orca gives brackets: the list items and the picks that have
+# brackets are named without them.
+BRACKETS_NAMED = ("левая круглая", "правая круглая")
+
+
+def nothing_happened(player, reader):
+    """From the log, past the title strip and the selectors to Go, and Go
+    with the place selector's placeholder, which names no place: the log
+    stays as it was, and Orca says the short cue, first after the key, and
+    nothing of the game's besides."""
+    before = reader.log_text()
+    player.keys(*["Tab"] * 6, until="идти")
+    said = player.keys("space", what="Space (идти, the placeholder)", until=NOTHING_HAPPENED)
+    heard_once(said, NOTHING_HAPPENED, "Go that matches nothing", first_after="space")
+    check(reader.log_text() == before, "Go that matches nothing changed the log")
+
+
+def newest_answer_again(player, reader, answer):
+    """F2 says the newest answer (the one before the press that matched
+    nothing) again, whole, once and first after the key. F3 puts the log's
+    caret at the answer's first line and says that row; Down reads the next
+    row, and Say all from there reads the answer in order, and nothing of
+    the log before it. Then the caret goes back to the end."""
+    lines = answer.splitlines()
+    said = player.keys("F2", until=lines[-1])
+    heard_once(said, answer, "F2", first_after="F2")
+    log = reader.log_text()
+    start = log.rfind(lines[0])
+    said = player.keys("F3", until=lambda said: said and reader.log().queryText().caretOffset == start)
+    caret = reader.log().queryText().caretOffset
+    check(caret == start, "F3: the caret at %d, not at the answer's start %d" % (caret, start))
+    text = reader.log().queryText()
+    row, _, _ = text.getTextAtOffset(start, reader.pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(is_heard(said, row), "F3: the answer's first row %r not heard" % row)
+    following, _, _ = text.getTextAfterOffset(start, reader.pyatspi.TEXT_BOUNDARY_LINE_START)
+    said = player.keys("Down", until=following)
+    check(is_heard(said, following), "Down after F3: the next row %r not heard" % following)
+    player.keys("F3", until=row)
+    said = player.keys("KP_Add", what="Say all from the answer", until=lines[-1])
+    heard_in_order(said, answer, "Say all from the answer")
+    check(not is_heard(said, log.splitlines()[0]), "Say all from the answer read the log before it")
+    player.keys("ctrl+End", until=False)
+
+
+def hints(reader):
+    """The hints of the window's controls (their descriptions), as a game
+    appears, before a visit has spent them (the object selector's, which
+    has the focus, is there until the focus leaves it)."""
+    pyatspi = reader.pyatspi
+    found = reader.all(lambda a: a.description and reader.has_state(a, pyatspi.STATE_FOCUSABLE),
+                       reader.game_window())
+    return sorted({a.description for a in found})
+
+
+def hints_heard_once(turns, shown, what):
+    """Each hint heard no more than once in the game's turns."""
+    heard = [w for _, said in turns for u, _ in said for w in words(u)]
+    check(shown, "%s: no hints" % what)
+    for hint in shown:
+        times = len(occurrences(heard, words(hint)))
+        check(times <= 1, "%s: the hint %r heard %d times" % (what, hint, times))
+
+
+def no_brackets_named(turns):
+    for what, said in turns:
+        named = [t for t, _ in said if any(b in t for b in BRACKETS_NAMED)]
+        check(not named, "%s: brackets named: %r" % (what, named))
+
+
+def opening_stopped_by_one_key(player, reader, speech):
+    """New game, with a voice that takes its time as a real one does: one
+    Ctrl, while the opening's first paragraph is being said, silences the
+    rest of the opening; the log keeps each paragraph to read."""
+    speech.pace(0.004)  # seconds a character: the opening takes about 9 s
+    player.press("space")
+    first = "Россия 1789"
+    began = player.listener.wait(lambda said: is_heard(said, first))
+    check(began, "Space (заново): the opening's first paragraph not begun")
+    player.press("ctrl", within_turn=True)
+    said = player.listener.turn("Space (заново), then Ctrl in the opening", until=False, quiet=2)
+    speech.pace(None)
+    paragraphs = reader.wait(lambda: len(reader.log_text().splitlines()) >= 6 and reader.log_text())
+    check(paragraphs and len(paragraphs.splitlines()) == 6, "the new game's log: %r" % paragraphs)
+    if paragraphs:
+        last = paragraphs.splitlines()[-1]
+        check(not is_heard(said, last), "the opening went on after Ctrl, to its last paragraph")
+    cut = [t for t, done in said if not done and is_heard([(t, False)], first)]
+    check(cut, "the opening's first paragraph was not cut by Ctrl")
+    reader.added()
+
+
 # The scenarios.
 
-def play(s, player, reader, game):
+def play(s, player, reader, game, speech):
     game_appears(player, reader)
-    robot_ordered_about(player, reader)
+    shown = hints(reader)
+    answer = robot_ordered_about(player, reader)
     log_read(player, reader)
     review_log(player, reader)
+    nothing_happened(player, reader)
+    newest_answer_again(player, reader, answer)
     # From the log round to the place selector.
     gone_to_torture_chamber(player, reader, tabs=4)
     about_read_and_closed(player, reader)
     player.keys("shift+Tab", until="заново")
-    game_appears(player, reader, "Space (заново): the new game appears", keys=["space"])
+    hints_heard_once(player.listener.turns, shown, "the first game")
+    first_game = len(player.listener.turns)
+    opening_stopped_by_one_key(player, reader, speech)
     lost(player, reader)
+    hints_heard_once(player.listener.turns[first_game:], shown, "the new game")
+    no_brackets_named(player.listener.turns)
 
 
-def play_on_wayland(s, player, reader, game):
+def play_on_wayland(s, player, reader, game, speech):
     """The game as a native Wayland client of the compositor: its window
     focused, for Orca and for the compositor, before and after About."""
     game_appears(player, reader)
@@ -325,7 +432,7 @@ def play_on_wayland(s, player, reader, game):
           "after About, the compositor's windows: %r" % windows)
 
 
-def play_winning_game(s, player, reader, game):
+def play_winning_game(s, player, reader, game, speech):
     """The winning game typed into the selectors; each answer heard whole,
     once and first, with no key pressed to read it. Prints, move by move,
     the keys pressed and what Orca said that was not the game's answer."""
@@ -437,7 +544,7 @@ def main():
         reader = Reader(s)
         try:
             (play_on_wayland if args.wayland else play_winning_game if args.winning_game
-             else play)(s, player, reader, game)
+             else play)(s, player, reader, game, speech)
         except report.Ended:
             if not args.wayland:
                 screen.screenshot(s, "failure")

@@ -2,6 +2,7 @@
 // The player's hands on the windows: real mouse clicks and key presses,
 // delivered the way Qt delivers them.
 
+#include <QtGui/QAccessible>
 #include <QtGui/QStyleHints>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QSpontaneKeyEvent>
@@ -98,6 +99,19 @@ inline void turnWheel(QWidget* widget, QPoint at, int angle, Qt::KeyboardModifie
 inline QString logOf(const QWidget* window)
 {
     return logBox(window)->toPlainText();
+}
+
+// What the window is telling a screen reader at once: its announcements, in
+// the order they were made.
+inline QStringList announcements(const QWidget* window)
+{
+    QStringList said;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && iface->role() == QAccessible::Notification && w->isVisible())
+            said << iface->text(QAccessible::Name);
+    }
+    return said;
 }
 
 // The start of an ordinary log entry, as the log shows it.

@@ -5,7 +5,9 @@
 // чтения текст.» and the last line again); told of the caret of the focused
 // log first, it takes the focus quietly. (Qt's own caret event, as the press
 // moves the caret to the end, comes before the log has the focus: the reader
-// passes it over.)
+// passes it over.) The caret is told a character off the end: Orca takes no
+// note of a caret told where it was told last, as after a press that matched
+// nothing, and asks for the caret's place as it reads the word.
 //
 // Qt hands accessibility events to a handler only while an assistive
 // technology is active, which it is only on a desktop's accessibility bus:
@@ -104,13 +106,15 @@ void ReaderEventsTest::caretIsToldBeforeTheFocus()
         told.clear();
         QTest::keyClick(pressed, Qt::Key_Space);
         QTRY_VERIFY(logBox(game)->hasFocus());
-        // Right before the focus: the caret at the end, the log already focused.
-        const QString end =
-            QString("caret %1, focused").arg(logBox(game)->document()->characterCount() - 1);
+        // Right before the focus: the caret a character off the end, the log
+        // already focused; asked, the log gives the end.
+        const int end = logBox(game)->document()->characterCount() - 1;
+        const QString offTheEnd = QString("caret %1, focused").arg(end - 1);
         const QString heard = QString("round %1: %2").arg(round).arg(told.join("; "));
         const qsizetype focus = told.indexOf("focus");
-        QVERIFY2(focus > 0 && told[focus - 1] == end, qPrintable(heard));
+        QVERIFY2(focus > 0 && told[focus - 1] == offTheEnd, qPrintable(heard));
         QVERIFY2(told.count("focus") == 1, qPrintable(heard));
+        QCOMPARE(QAccessible::queryAccessibleInterface(logBox(game))->textInterface()->cursorPosition(), end);
     }
 }
 

@@ -61,10 +61,10 @@ def controls(reader, window):
                   "button %s has no press action" % name)
             check(reader.showing(button), "button %s not showing" % name)
             buttons[name] = button
+
     fields = {}
     for name in SELECTORS:
-        field = reader.descendant(lambda a, n=name: a.getRoleName() == "text" and a.name == n
-                                  and a.parent.getRoleName() == "combo box", window)
+        field = reader.field(name, window)
         if check(field is not None, "no selector text field " + name):
             check(reader.showing(field) and reader.has_state(field, pyatspi.STATE_EDITABLE),
                   "selector %s not showing or not editable" % name)

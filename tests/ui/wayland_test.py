@@ -55,12 +55,13 @@ def steps(s, play):
     # A command typed through the virtual keyboard into the focused object
     # selector and the next one, pressed with the pointer, answered in the
     # log. The old texts go by BackSpace: a selection would go to the
-    # clipboard.
+    # clipboard. A field that tells a reader no text shows its placeholder,
+    # which is the selector's name.
     reader = Reader(s)
-    fields = lambda: {n: reader.text_of(reader.named("text", n)) for n in ("объект", "действие")}
+    fields = lambda: {n: reader.text_of(reader.field(n)) for n in ("объект", "действие")}
     before, log_before = reader.wait(fields), reader.log_text()
-    typed = s.run(["wtype", "-k", "End"] + ["-k", "BackSpace"] * len(before["объект"]) + ["магнит", "-k", "Tab",
-                  "-k", "End"] + ["-k", "BackSpace"] * len(before["действие"]) + ["включить"])
+    typed = s.run(["wtype", "-k", "End"] + ["-k", "BackSpace"] * len(before["объект"] or "объект") + ["магнит", "-k", "Tab",
+                  "-k", "End"] + ["-k", "BackSpace"] * len(before["действие"] or "действие") + ["включить"])
     check(typed.returncode == 0, f"wtype: {typed.stderr}")
     reader.wait(lambda: fields() == {"объект": "магнит", "действие": "включить"}) or fail(
         f"the typed words did not reach the selectors: {fields()}")

@@ -92,6 +92,18 @@ class Reader:
         accessible name."""
         return self.descendant(lambda a: a.getRoleName() == role and a.name == name, within)
 
+    def labels(self, accessible):
+        """The names of the labels that label the object."""
+        return [relation.getTarget(i).name for relation in accessible.getRelationSet()
+                if relation.getRelationType() == self.pyatspi.RELATION_LABELLED_BY
+                for i in range(relation.getNTargets())]
+
+    def field(self, name, within=None):
+        """A selector's text field, which only its label names (a reader
+        says the name of a nameless field whose text is empty)."""
+        return self.descendant(lambda a: a.getRoleName() == "text" and not a.name
+                               and name in self.labels(a), within)
+
     def showing(self, accessible):
         return accessible.getState().contains(self.pyatspi.STATE_SHOWING)
 

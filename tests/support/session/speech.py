@@ -6,9 +6,10 @@ The record (speech.record in the logs) holds one entry per event, each ended
 by a record separator: "S<time> <text>" when an utterance is given to the
 voice, "E" when the voice is done with it, and "C<time>" when a client tells
 the server to stop speaking (written by speech_proxy.py, which Orca talks
-to). The voice takes no time: an utterance ends as soon as it is written
-down, and one that a stop follows at once (within CUT, as a listener would
-hear it cut) counts as cut."""
+to). The voice takes no time unless a pace is set: an utterance ends as
+soon as it is written down, and one that a stop follows at once (within CUT,
+as a listener would hear it cut), or that a stop ends before the voice is
+done with it, counts as cut."""
 import bisect
 import collections
 import os
@@ -45,9 +46,14 @@ class SpeechServer(Piece):
         self.record = session.log("speech.record")
         open(self.record, "w").close()
         recorder = session.path("record.sh")
+        self.pace_file = session.path("speech.pace")
+        # With a pace set (seconds a character), the voice takes that long,
+        # as a real one takes its time; a stop meanwhile ends it unfinished.
         with open(recorder, "w") as f:
             f.write("printf 'S%%s %%s\\036' \"$(date +%%s.%%N)\" \"$1\" >> %s\n"
-                    "printf 'E\\036' >> %s\n" % (self.record, self.record))
+                    "pace=$(cat %s 2>/dev/null)\n"
+                    "[ -n \"$pace\" ] && sleep \"$(awk -v n=${#1} -v p=\"$pace\" 'BEGIN { print n * p }')\"\n"
+                    "printf 'E\\036' >> %s\n" % (self.record, self.pace_file, self.record))
         with open(os.path.join(config, "modules", "recorder.conf"), "w") as f:
             f.write('GenericExecuteSynth "sh %s \\\'$DATA\\\'"\n' % recorder)
             f.write('GenericMaxChunkLength 1000000\n'
@@ -80,6 +86,15 @@ class SpeechServer(Piece):
         session.wait_for(lambda: os.path.exists(proxy), "the speech proxy did not start",
                          process=self.proxy)
         session.env["SPEECHD_ADDRESS"] = "unix_socket:" + proxy
+
+    def pace(self, seconds_per_character):
+        """The voice's pace from now on; None: it takes no time again."""
+        if seconds_per_character is None:
+            if os.path.exists(self.pace_file):
+                os.remove(self.pace_file)
+            return
+        with open(self.pace_file, "w") as f:
+            f.write("%f\n" % seconds_per_character)
 
 
 class Listener:
@@ -124,6 +139,16 @@ class Listener:
         """The utterances since the last turn."""
         self._read()
         return self._utterances(self.taken)
+
+    def wait(self, condition, timeout=TIMEOUT):
+        """Waits until the condition takes what was said since the last turn
+        (an utterance counts as soon as it is begun); whether it did."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if condition(self.new()):
+                return True
+            time.sleep(POLL)
+        return False
 
     def _write(self, lines):
         with open(self.transcript, "a", encoding="utf-8") as f:
