@@ -22,18 +22,22 @@ DESKTOP_TEST = os.path.join(HERE, "desktop_test.py")
 
 
 def namespace_of(pid):
-    """The inode of the PID namespace of the process's first child (the
-    run's first process, under unshare), once it has one."""
+    """The inode of the PID namespace of the run's first process in a
+    namespace other than this one (below the run, under unshare), once it
+    has one."""
+    own = os.readlink("/proc/self/ns/pid")
     for _ in range(500):
-        try:
-            with open(f"/proc/{pid}/task/{pid}/children") as f:
-                children = f.read().split()
-            if children:
-                inode = os.readlink(f"/proc/{children[0]}/ns/pid")
-                if inode != os.readlink("/proc/self/ns/pid"):
+        below = [pid]
+        while below:
+            process = below.pop()
+            try:
+                inode = os.readlink(f"/proc/{process}/ns/pid")
+                if inode != own:
                     return inode
-        except OSError:
-            pass
+                with open(f"/proc/{process}/task/{process}/children") as f:
+                    below += [int(child) for child in f.read().split()]
+            except OSError:
+                pass
         time.sleep(0.02)
     return None
 
