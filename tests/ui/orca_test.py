@@ -358,17 +358,18 @@ def play_winning_game(s, player, reader, game):
             pressed_keys.extend(["ctrl+a", "<%s>" % word])
             type_word(word)
 
+        # Each Tab waits for the name of the control it reaches.
         if at_log:
-            tabs(2)  # past the title strip to the object selector
+            tabs(2, until="объект")  # past the title strip to the object selector
         if len(move) == 1:
-            tabs(2)
             button = "идти"
+            tabs(2, until="место")
             typed(move[0])
             tabs(2, until=button)
         else:
             button = "выполнить"
             typed(move[0])
-            tabs(1)
+            tabs(1, until="действие")
             typed(move[1])
             tabs(2, until=button)
         pressed_keys.append("space")
@@ -444,7 +445,8 @@ def main():
             if not args.wayland:
                 screen.screenshot(s, "failure")
             raise
-        no_selection_spoken(listener.turns)
+        if not args.winning_game:  # where Ctrl+A selects, and Orca says so
+            no_selection_spoken(listener.turns)
         game.nothing_written()
         if report.failures and not args.wayland:
             screen.screenshot(s, "failure")
