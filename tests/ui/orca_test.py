@@ -93,7 +93,9 @@ class Player:
 
 
 def pressed(player, reader, button, what=None):
-    """Space on the focused button, and the answer it adds to the log: the
+    """Space on the focused button (the turn that brought the focus there
+    waited for its name, so that nothing of it is said late, before the
+    answer), and the answer it adds to the log: the
     turn ends once the whole answer is heard. Returns (said, added)."""
     before = reader.log_text()
     player.press("space")
@@ -134,7 +136,7 @@ def robot_ordered_about(player, reader):
     heard_at_all(opened, "комната", "the opened list's first item")
     player.keys("Tab")
     player.pick(4, "приказать", "действие")
-    player.keys("Tab", "Tab")
+    player.keys("Tab", "Tab", until="выполнить")
     said, added = pressed(player, reader, "выполнить")
     answer = entry_text(added)
     heard_once(said, answer, "Execute", first_after="space")
@@ -171,7 +173,7 @@ def gone_to_torture_chamber(player, reader, tabs, what="Go"):
     place's name and its arrival heard once, first."""
     player.keys(*["Tab"] * tabs)
     player.pick(4, "камера пыток", "место")
-    player.keys("Tab", "Tab")
+    player.keys("Tab", "Tab", until="идти")
     said, added = pressed(player, reader, "идти")
     heard_once(said, "камера пыток\n" + entry_text(added), what, first_after="space")
 
@@ -206,7 +208,7 @@ def lost(player, reader):
     player.pick(1, "красный рычаг", "объект")
     player.keys("Tab")
     player.pick(2, "нажать", "действие")
-    player.keys("Tab", "Tab")
+    player.keys("Tab", "Tab", until="выполнить")
     said, added = pressed(player, reader, "выполнить")
     check("провал" in added, "no loss: %r" % added)
     for i, block in enumerate(blocks(added)):
@@ -455,27 +457,28 @@ def play_winning_game(s, player, reader, game, speech):
     for number, move in enumerate(winning_path(), 1):
         pressed_keys = []
 
-        def tabs(n):
+        def tabs(n, until=None):
             pressed_keys.extend(["Tab"] * n)
-            player.keys(*["Tab"] * n)
+            player.keys(*["Tab"] * n, until=until)
 
         def typed(word):
             pressed_keys.extend(["ctrl+a", "<%s>" % word])
             type_word(word)
 
+        # Each Tab waits for the name of the control it reaches.
         if at_log:
-            tabs(2)  # past the title strip to the object selector
+            tabs(2, until="объект")  # past the title strip to the object selector
         if len(move) == 1:
-            tabs(2)
-            typed(move[0])
-            tabs(2)
             button = "идти"
-        else:
+            tabs(2, until="место")
             typed(move[0])
-            tabs(1)
-            typed(move[1])
-            tabs(2)
+            tabs(2, until=button)
+        else:
             button = "выполнить"
+            typed(move[0])
+            tabs(1, until="действие")
+            typed(move[1])
+            tabs(2, until=button)
         pressed_keys.append("space")
         place = reader.place()
         said, added = pressed(player, reader, button, "Space (%s: %s)" % (button, " / ".join(move)))
@@ -549,7 +552,8 @@ def main():
             if not args.wayland:
                 screen.screenshot(s, "failure")
             raise
-        no_selection_spoken(listener.turns)
+        if not args.winning_game:  # where Ctrl+A selects, and Orca says so
+            no_selection_spoken(listener.turns)
         game.nothing_written()
         if report.failures and not args.wayland:
             screen.screenshot(s, "failure")
