@@ -434,6 +434,11 @@ def play_on_wayland(s, player, reader, game, speech):
           "after About, the compositor's windows: %r" % windows)
 
 
+# Milliseconds between two typed letters (xdotool waits 60 by default here;
+# at 15, too many letters were lost and typed again).
+TYPING = 30
+
+
 def play_winning_game(s, player, reader, game, speech):
     """The winning game typed into the selectors; each answer heard whole,
     once and first, with no key pressed to read it. Prints, move by move,
@@ -441,44 +446,49 @@ def play_winning_game(s, player, reader, game, speech):
     game_appears(player, reader)
 
     def type_word(word):
-        # xdotool types a letter missing from the keyboard map by remapping a
-        # key for it, and now and then the first is lost: typed again then.
+        """Ctrl+A and the word typed, within the move's turn; the field's
+        text waited for over AT-SPI. xdotool types a letter missing from the
+        keyboard map by remapping a key for it, and now and then a letter is
+        lost: typed again then."""
         for _ in range(3):
-            player.press("ctrl+a")
-            type_text(s, word)
-            typed = reader.wait(lambda: reader.focused_text() == word, timeout=5)
-            player.listener.turn("ctrl+a, typed " + word)
-            if typed:
+            player.press("ctrl+a", within_turn=True)
+            type_text(s, word, delay=TYPING)
+            if reader.wait(lambda: reader.focused_text() == word, timeout=5):
                 return
-        fail("could not type %s" % word)
+        fail("could not type %s, the field has %r" % (word, reader.focused_text()))
 
     at_log = False  # the focus starts in the object selector
     before = len(player.listener.turns)
     for number, move in enumerate(winning_path(), 1):
         pressed_keys = []
+        player.listener.press_begins()
 
-        def tabs(n, until=None):
+        # The keys before Space are one turn: each Tab's speech is not
+        # checked by itself, and the turn ends when the button is named
+        # after the last Tab, then quiet, so that nothing of it is said late,
+        # before the answer.
+        def tabs(n):
             pressed_keys.extend(["Tab"] * n)
-            player.keys(*["Tab"] * n, until=until)
+            player.press(*["Tab"] * n, within_turn=True)
 
         def typed(word):
             pressed_keys.extend(["ctrl+a", "<%s>" % word])
             type_word(word)
 
-        # Each Tab waits for the name of the control it reaches.
         if at_log:
-            tabs(2, until="объект")  # past the title strip to the object selector
+            tabs(2)  # past the title strip to the object selector
         if len(move) == 1:
             button = "идти"
-            tabs(2, until="место")
+            tabs(2)
             typed(move[0])
-            tabs(2, until=button)
         else:
             button = "выполнить"
             typed(move[0])
-            tabs(1, until="действие")
+            tabs(1)
             typed(move[1])
-            tabs(2, until=button)
+        mark = len(player.listener.new())
+        tabs(2)
+        player.listener.turn(" ".join(pressed_keys), until=lambda said: is_heard(said[mark:], button))
         pressed_keys.append("space")
         place = reader.place()
         said, added = pressed(player, reader, button, "Space (%s: %s)" % (button, " / ".join(move)))
