@@ -434,6 +434,10 @@ def play_on_wayland(s, player, reader, game, speech):
           "after About, the compositor's windows: %r" % windows)
 
 
+# Milliseconds between two keys of one press (Tab Tab): Orca and the game
+# take them as they come.
+KEYS = 20
+
 # Milliseconds between two typed letters (xdotool waits 60 by default here;
 # at 15, too many letters were lost and typed again).
 TYPING = 30
@@ -551,7 +555,7 @@ def main():
             press = keyboard.press
         else:
             def press(*names):
-                keys(s, *names)
+                keys(s, *names, delay=KEYS)
         player = Player(listener, press)
         game = s.start(Game(args.game, platform="wayland" if args.wayland else "xcb"))
         reader = Reader(s)
