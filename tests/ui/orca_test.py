@@ -51,7 +51,7 @@ from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, h
 from session.orca import Orca, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
 from session.wayland import Keyboard, Sway  # noqa: E402
-from session.x11 import WindowManager, XServer, keys, type_text  # noqa: E402
+from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  # noqa: E402
 
 
 class Player:
@@ -438,9 +438,8 @@ def play_on_wayland(s, player, reader, game, speech):
 # take them as they come.
 KEYS = 20
 
-# Milliseconds between two typed letters (xdotool waits 60 by default here;
-# at 15, too many letters were lost and typed again).
-TYPING = 30
+# Milliseconds between two typed letters.
+TYPING = 20
 
 
 def play_winning_game(s, player, reader, game, speech):
@@ -451,9 +450,9 @@ def play_winning_game(s, player, reader, game, speech):
 
     def type_word(word):
         """Ctrl+A and the word typed, within the move's turn; the field's
-        text waited for over AT-SPI. xdotool types a letter missing from the
-        keyboard map by remapping a key for it, and now and then a letter is
-        lost: typed again then."""
+        text waited for over AT-SPI. Each letter has a key of its own
+        (cyrillic_keys); a word that lost a letter all the same is typed
+        again."""
         for _ in range(3):
             player.press("ctrl+a", within_turn=True)
             type_text(s, word, delay=TYPING)
@@ -537,6 +536,7 @@ def main():
         else:
             screen = s.start(XServer())
             s.start(WindowManager())
+            cyrillic_keys(s)
         s.start(SessionBus())
         s.start(AccessibilityBus(screen_reader=True))
         speech = s.start(SpeechServer())
