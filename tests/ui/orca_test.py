@@ -51,7 +51,7 @@ from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, h
 from session.orca import Orca, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
 from session.wayland import Keyboard, Sway  # noqa: E402
-from session.x11 import WindowManager, XServer, keys, type_text  # noqa: E402
+from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  # noqa: E402
 
 
 class Player:
@@ -434,6 +434,14 @@ def play_on_wayland(s, player, reader, game, speech):
           "after About, the compositor's windows: %r" % windows)
 
 
+# Milliseconds between two keys of one press (Tab Tab): Orca and the game
+# take them as they come.
+KEYS = 20
+
+# Milliseconds between two typed letters.
+TYPING = 20
+
+
 def play_winning_game(s, player, reader, game, speech):
     """The winning game typed into the selectors; each answer heard whole,
     once and first, with no key pressed to read it. Prints, move by move,
@@ -441,44 +449,49 @@ def play_winning_game(s, player, reader, game, speech):
     game_appears(player, reader)
 
     def type_word(word):
-        # xdotool types a letter missing from the keyboard map by remapping a
-        # key for it, and now and then the first is lost: typed again then.
+        """Ctrl+A and the word typed, within the move's turn; the field's
+        text waited for over AT-SPI. Each letter has a key of its own
+        (cyrillic_keys); a word that lost a letter all the same is typed
+        again."""
         for _ in range(3):
-            player.press("ctrl+a")
-            type_text(s, word)
-            typed = reader.wait(lambda: reader.focused_text() == word, timeout=5)
-            player.listener.turn("ctrl+a, typed " + word)
-            if typed:
+            player.press("ctrl+a", within_turn=True)
+            type_text(s, word, delay=TYPING)
+            if reader.wait(lambda: reader.focused_text() == word, timeout=5):
                 return
-        fail("could not type %s" % word)
+        fail("could not type %s, the field has %r" % (word, reader.focused_text()))
 
     at_log = False  # the focus starts in the object selector
     before = len(player.listener.turns)
     for number, move in enumerate(winning_path(), 1):
         pressed_keys = []
+        player.listener.press_begins()
 
-        def tabs(n, until=None):
+        # The keys before Space are one turn: each Tab's speech is not
+        # checked by itself, and the turn ends when the button is named
+        # after the last Tab, then quiet, so that nothing of it is said late,
+        # before the answer.
+        def tabs(n):
             pressed_keys.extend(["Tab"] * n)
-            player.keys(*["Tab"] * n, until=until)
+            player.press(*["Tab"] * n, within_turn=True)
 
         def typed(word):
             pressed_keys.extend(["ctrl+a", "<%s>" % word])
             type_word(word)
 
-        # Each Tab waits for the name of the control it reaches.
         if at_log:
-            tabs(2, until="объект")  # past the title strip to the object selector
+            tabs(2)  # past the title strip to the object selector
         if len(move) == 1:
             button = "идти"
-            tabs(2, until="место")
+            tabs(2)
             typed(move[0])
-            tabs(2, until=button)
         else:
             button = "выполнить"
             typed(move[0])
-            tabs(1, until="действие")
+            tabs(1)
             typed(move[1])
-            tabs(2, until=button)
+        mark = len(player.listener.new())
+        tabs(2)
+        player.listener.turn(" ".join(pressed_keys), until=lambda said: is_heard(said[mark:], button))
         pressed_keys.append("space")
         place = reader.place()
         said, added = pressed(player, reader, button, "Space (%s: %s)" % (button, " / ".join(move)))
@@ -523,6 +536,7 @@ def main():
         else:
             screen = s.start(XServer())
             s.start(WindowManager())
+            cyrillic_keys(s)
         s.start(SessionBus())
         s.start(AccessibilityBus(screen_reader=True))
         speech = s.start(SpeechServer())
@@ -541,7 +555,7 @@ def main():
             press = keyboard.press
         else:
             def press(*names):
-                keys(s, *names)
+                keys(s, *names, delay=KEYS)
         player = Player(listener, press)
         game = s.start(Game(args.game, platform="wayland" if args.wayland else "xcb"))
         reader = Reader(s)

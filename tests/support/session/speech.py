@@ -49,11 +49,16 @@ class SpeechServer(Piece):
         self.pace_file = session.path("speech.pace")
         # With a pace set (seconds a character), the voice takes that long,
         # as a real one takes its time; a stop meanwhile ends it unfinished.
+        # Without one, the start and the end are written at once: the server
+        # kills the voice of a stop that it handles late, after the next
+        # utterance was begun, and that utterance would never end.
         with open(recorder, "w") as f:
-            f.write("printf 'S%%s %%s\\036' \"$(date +%%s.%%N)\" \"$1\" >> %s\n"
-                    "pace=$(cat %s 2>/dev/null)\n"
-                    "[ -n \"$pace\" ] && sleep \"$(awk -v n=${#1} -v p=\"$pace\" 'BEGIN { print n * p }')\"\n"
-                    "printf 'E\\036' >> %s\n" % (self.record, self.pace_file, self.record))
+            f.write("pace=$(cat %s 2>/dev/null)\n"
+                    "start=\"$(date +%%s.%%N)\"\n"
+                    "[ -z \"$pace\" ] && exec printf 'S%%s %%s\\036E\\036' \"$start\" \"$1\" >> %s\n"
+                    "printf 'S%%s %%s\\036' \"$start\" \"$1\" >> %s\n"
+                    "sleep \"$(awk -v n=${#1} -v p=\"$pace\" 'BEGIN { print n * p }')\"\n"
+                    "printf 'E\\036' >> %s\n" % (self.pace_file, self.record, self.record, self.record))
         with open(os.path.join(config, "modules", "recorder.conf"), "w") as f:
             f.write('GenericExecuteSynth "sh %s \\\'$DATA\\\'"\n' % recorder)
             f.write('GenericMaxChunkLength 1000000\n'
