@@ -17,6 +17,11 @@ opening stopped by one Ctrl. Each answer is spoken whole and once, with no
 key pressed to read it, and it is the first thing said after the press
 (after the place, on a move); the game's standard error stays empty.
 
+The scenario is played in two games, each a test of its own so that they
+run at once: the first turns, up to the newest answer again; and, with
+--moving, a game from its start through Go, About, the new game and the
+loss.
+
 --wayland: the game is a native Wayland client of a headless sway, the keys
 go through a virtual keyboard of the compositor's seat, and the scenario is
 shorter: the window appears, Execute, Where am I, the log read line by line
@@ -31,7 +36,7 @@ Skips (exit 77) only where Orca (or, with --wayland, the compositor) cannot
 start. The logs (Orca's debug log, the transcript, the record of speech, the
 game's standard error, a screenshot at a failure) go to --logs.
 
-Usage: orca_test.py [--wayland | --winning-game] --logs DIR path/to/vintobolt
+Usage: orca_test.py [--moving | --wayland | --winning-game] --logs DIR path/to/vintobolt
 """
 import argparse
 import collections
@@ -399,6 +404,8 @@ def opening_stopped_by_one_key(player, reader, speech):
 # The scenarios.
 
 def play(s, player, reader, game, speech):
+    """The game's first turns: Execute, the log read every way, a command
+    that matches nothing, the newest answer again."""
     game_appears(player, reader)
     shown = hints(reader)
     answer = robot_ordered_about(player, reader)
@@ -406,8 +413,16 @@ def play(s, player, reader, game, speech):
     review_log(player, reader)
     nothing_happened(player, reader)
     newest_answer_again(player, reader, answer)
-    # From the log round to the place selector.
-    gone_to_torture_chamber(player, reader, tabs=4)
+    hints_heard_once(player.listener.turns, shown, "the game")
+    no_brackets_named(player.listener.turns)
+
+
+def play_moving(s, player, reader, game, speech):
+    """A game from its start on: Go, About, a new game and a loss."""
+    game_appears(player, reader)
+    shown = hints(reader)
+    # From the object selector to the place selector.
+    gone_to_torture_chamber(player, reader, tabs=2)
     about_read_and_closed(player, reader)
     player.keys("shift+Tab", until="заново")
     hints_heard_once(player.listener.turns, shown, "the first game")
@@ -524,6 +539,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--wayland", action="store_true")
     parser.add_argument("--winning-game", action="store_true")
+    parser.add_argument("--moving", action="store_true")
     parser.add_argument("--logs")
     parser.add_argument("game")
     args = parser.parse_args()
@@ -561,7 +577,7 @@ def main():
         reader = Reader(s)
         try:
             (play_on_wayland if args.wayland else play_winning_game if args.winning_game
-             else play)(s, player, reader, game, speech)
+             else play_moving if args.moving else play)(s, player, reader, game, speech)
         except report.Ended:
             if not args.wayland:
                 screen.screenshot(s, "failure")
