@@ -259,7 +259,8 @@ class Sway(Desktop):
             return display and ipc and (os.path.join(runtime, display[0]), os.path.join(runtime, ipc[0]))
 
         display, ipc = until(session, "sway made no sockets", sockets)
-        session.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc, QT_QPA_PLATFORM="wayland")
+        session.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc, QT_QPA_PLATFORM="wayland",
+                           XDG_SESSION_TYPE="wayland")
         session.env.pop("DISPLAY", None)
         self.env = session.env
         self.wl = wayland_client.Connection(self.env)
@@ -283,7 +284,8 @@ class Sway(Desktop):
                 if child.get("pid"):
                     r = child["rect"]
                     out.append({"title": child["name"], "x": r["x"], "y": r["y"], "w": r["width"],
-                                "h": r["height"], "focused": child["focused"]})
+                                "h": r["height"], "focused": child["focused"],
+                                "shell": child.get("shell")})
                 walk(child)
 
         walk(json.loads(self.message("-t", "get_tree")))
