@@ -23,18 +23,13 @@ import subprocess
 
 from . import report, wayland_client
 from .buses import SessionBus
-from .core import Piece, POLL, TIMEOUT  # noqa: F401
+from .core import Piece, TIMEOUT
 
 FILES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "desktop")
 
 
 class Failure(Exception):
     """A call to the desktop that it refused."""
-
-
-def until(session, what, test, timeout=TIMEOUT):
-    """session.wait_for, with a message made when it is needed."""
-    return session.wait_for(test, what() if callable(what) else what, timeout)
 
 
 class TestUser(Piece):
@@ -215,8 +210,8 @@ class Desktop(Piece):
         """Returns once the compositor moves the window (find() gives it)
         with the pointer, pressed at (x, y), and where the window is then:
         the compositor says so, in the window's "moving"."""
-        until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}",
-              lambda: find()["moving"])
+        self.session.wait_for(lambda: find()["moving"],
+                              lambda: f"a press at {x},{y} did not start a move: {self.windows()}")
         return find()
 
     def attention(self, window):
@@ -258,7 +253,7 @@ class Sway(Desktop):
             ipc = [n for n in names if n.startswith("sway-ipc.")]
             return display and ipc and (os.path.join(runtime, display[0]), os.path.join(runtime, ipc[0]))
 
-        display, ipc = until(session, "sway made no sockets", sockets)
+        display, ipc = session.wait_for(sockets, "sway made no sockets")
         session.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc, QT_QPA_PLATFORM="wayland",
                            XDG_SESSION_TYPE="wayland")
         session.env.pop("DISPLAY", None)
@@ -309,7 +304,7 @@ class Sway(Desktop):
             back = find()
             return (aside["x"], back["x"]) != (start["x"], start["x"]) and back
 
-        return until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}", follows)
+        return self.session.wait_for(follows, lambda: f"a press at {x},{y} did not start a move: {self.windows()}")
 
 
 class KWin(Desktop):
@@ -344,7 +339,7 @@ class KWin(Desktop):
                 report.skip("KWin did not start: " + compositor.log_tail())
             return os.path.exists(told)
 
-        until(session, "KWin did not start its first program", started)
+        session.wait_for(started, "KWin did not start its first program")
         with open(told) as f:
             environment = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
         self.env["WAYLAND_DISPLAY"] = environment["WAYLAND_DISPLAY"]
@@ -355,7 +350,7 @@ class KWin(Desktop):
                 if name in environment:
                     self.env[name] = environment[name]
         self.bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        until(session, "KWin is not on the bus", lambda: self.bus.has_owner("org.kde.KWin"))
+        session.wait_for(lambda: self.bus.has_owner("org.kde.KWin"), "KWin is not on the bus")
         self.pointer = self.keyboard = DeviceHelper(self, "fake-input")
         with open(self.user.file("kwin_windows.js")) as f:
             self.script = f.read()
@@ -381,7 +376,7 @@ class KWin(Desktop):
             line = log[at + len(marker):].split("\n", 1)[0]
             return line if line.endswith(("]", ']"')) else None
 
-        text = until(self.session, "KWin's script printed nothing", printed)
+        text = self.session.wait_for(printed, "KWin's script printed nothing")
         call("/Scripting", "org.kde.kwin.Scripting", "unloadScript", "(s)", name)
         os.remove(path)
         return json.loads(text.rstrip('"').replace('\\"', '"'))
@@ -438,11 +433,11 @@ class GnomeShell(Desktop):
             except Failure:
                 return False  # its objects not yet on the bus, or the extension not yet enabled
 
-        until(session, lambda: "GNOME Shell did not come up: " + compositor.log_tail(), ready)
+        session.wait_for(ready, lambda: "GNOME Shell did not come up: " + compositor.log_tail())
         # The shell opens on the overview; a player starting a game sees the
         # desktop.
         self.eval("Main.overview.hide()")
-        until(session, "the overview stays open", lambda: not self.eval("Main.overview.visible"))
+        session.wait_for(lambda: not self.eval("Main.overview.visible"), "the overview stays open")
         self.env["WAYLAND_DISPLAY"] = "vintobolt-test"
         if self.x11:
             for name in ("DISPLAY", "XAUTHORITY"):
@@ -490,9 +485,9 @@ class GnomeShell(Desktop):
             return [x, y, w, h].map(Math.round); })()""")
         text = self.eval("(n => `${n.title}: ${n.bannerBodyText}`)(Main.messageTray._notification)")
         self.pointer.click(x + w // 2, y + h // 2)
-        until(self.session,
-              lambda: f"a click on the notification {text!r} did not bring the game back: {self.windows()}",
-              lambda: self.find(window["title"], (window["w"], window["h"]))["focused"])
+        self.session.wait_for(
+            lambda: self.find(window["title"], (window["w"], window["h"]))["focused"],
+            lambda: f"a click on the notification {text!r} did not bring the game back: {self.windows()}")
         return f"GNOME Shell's notification {text!r}; a click on it brings the game window forward"
 
     def screenshot(self, path):
@@ -538,15 +533,15 @@ class RemoteDesktop(wayland_client.Pointer, wayland_client.Keyboard):
             except Failure:
                 return False
 
-        until(session, "no remote pointer", moved)
+        session.wait_for(moved, "no remote pointer")
 
     def notify_motion(self, x, y):
         self.call("NotifyPointerMotionAbsolute", "(sdd)", self.stream, float(x), float(y))
 
     def move(self, x, y):
         self.notify_motion(x, y)
-        until(self.session, f"the pointer did not come to {x},{y}",
-              lambda: self.shell.eval("global.get_pointer().slice(0, 2)") == [x, y])
+        self.session.wait_for(lambda: self.shell.eval("global.get_pointer().slice(0, 2)") == [x, y],
+                              f"the pointer did not come to {x},{y}")
 
     def button(self, code, pressed):
         self.call("NotifyPointerButton", "(ib)", code, pressed)
