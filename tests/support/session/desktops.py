@@ -229,6 +229,7 @@ class Sway(Desktop):
     in the session's environment (WAYLAND_DISPLAY, SWAYSOCK)."""
 
     name, log = "sway", "sway"
+    FRAME_WAIT = 5000  # ms
 
     def __init__(self, screen):
         super().__init__(None, screen)
@@ -243,7 +244,11 @@ class Sway(Desktop):
                     + "focus_follows_mouse no\n")
         self.env = dict(session.env, HOME=home, XDG_RUNTIME_DIR=runtime, WLR_BACKENDS="headless",
                         WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
-        compositor = self.spawn("sway", ["sway", "-d", "-c", config])
+        # sway shows a window's change once the window has drawn its new
+        # frame, and waits 200 ms at most for it: long enough on an idle
+        # machine, not on a loaded one. A wait of 5 s still ends, and tells
+        # in the log, where a window never answers.
+        compositor = self.spawn("sway", ["sway", "-d", "-D", f"txn-timeout={self.FRAME_WAIT}", "-c", config])
 
         def sockets():
             if not compositor.alive():
