@@ -236,6 +236,7 @@ class Sway(Desktop):
 
     def start(self, session):
         self.session, self.processes = session, []
+        self.read_to = self.transactions = 0  # the log read so far, transactions not applied in it
         home, runtime = session.user_directory("sway"), session.user_directory("sway-run")
         config = os.path.join(home, "sway.conf")
         with open(config, "w") as f:
@@ -276,7 +277,23 @@ class Sway(Desktop):
             raise Failure(f"swaymsg {' '.join(command)}: {done.stderr}")
         return done.stdout
 
+    def shown(self):
+        """Whether the screen shows what sway's IPC tells: sway applies a
+        change (a window moved by a drag) once the windows have drawn for
+        it, and until then the pointer hits them where they were, while its
+        IPC already tells the new place. Every transaction it has committed
+        is applied, by its log."""
+        with open(self.session.log(self.log + ".log"), "rb") as f:
+            f.seek(self.read_to)
+            text = f.read()
+        end = text.rfind(b"\n") + 1
+        self.read_to += end
+        self.transactions += text.count(b"committing with", 0, end) - text.count(b"Applying transaction", 0, end)
+        return self.transactions == 0
+
     def windows(self):
+        """The windows as the screen shows them (shown)."""
+        self.session.wait_for(self.shown, "sway does not apply its changes")
         out = []
 
         def walk(node):
