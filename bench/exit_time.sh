@@ -1,49 +1,67 @@
 #!/usr/bin/env bash
 # Exit benchmark: the real program under Xvfb and openbox, on a session bus of
-# its own. Each run opens the game, opens About, clicks Exit and times, from
-# the click, the game window's unmapping (seen by xev) and the end of the
-# process (wait). Prints each run and the medians.
+# its own (the session library's, through run_in_session.py). Each run opens
+# the game, opens About, clicks Exit and times, from the click, the game
+# window's unmapping (seen by xev) and the end of the process (wait). Prints
+# each run and the medians. The game window's size and the buttons' places
+# come from the layout file the build writes (tests/ui/layout.json).
 #
-# Usage: exit_time.sh path/to/vintobolt [runs]
+# Usage: exit_time.sh path/to/vintobolt path/to/layout.json [runs]
 set -euo pipefail
-game=$1
-runs=${2:-10}
-source "$(dirname "$0")/../tests/support/session.sh"
-session_start
-work=$session_dir
-start_session_bus
-start_x_server
-start_window_manager
+if [ -z "${VINTOBOLT_EXIT_TIME_IN_SESSION:-}" ]; then
+    VINTOBOLT_EXIT_TIME_IN_SESSION=1 exec /usr/bin/python3 \
+        "$(dirname "$0")/../tests/support/run_in_session.py" --x11 --window-manager --bus -- \
+        bash "$0" "$@"
+fi
+game=$1 layout=$2 runs=${3:-10}
+# xdotool's patterns are Russian.
+export LC_ALL=C.UTF-8
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
+# The game window's client size, and the middles of About and Exit in it.
+read -r width about_x about_y exit_x exit_y < <(/usr/bin/python3 - "$layout" <<'PY'
+import json, sys
+game = json.load(open(sys.argv[1]))["game"]
+middle = lambda x, y, w, h: "%d %d" % (x + w // 2, y + h // 2)
+print(game["size"][0], middle(*game["controls"]["cmdAbout"]), middle(*game["controls"]["cmdExit"]))
+PY
+)
+
+# Polls, 20 times a second, until the command holds or the seconds are up.
+wait_until() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        read -r -t 0.05 <> <(:) || true
+    done
+}
+game_window() {
+    local w
+    for w in $(timeout 20 xdotool search --sync --onlyvisible --name '^Vintobolt$' 2>/dev/null); do
+        [[ $(xwininfo -id "$w" 2>/dev/null) == *"Width: $width"* ]] && { echo "$w"; return; }
+    done
+}
 position() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'
-}
-game_shown() {
-    local w
-    id=""
-    for w in $(xdotool search --onlyvisible --name '^Vintobolt$' 2>/dev/null); do
-        [[ $(xwininfo -id "$w" 2>/dev/null) == *"Width: 713"* ]] && id=$w
-    done
-    [ -n "$id" ]
-}
-about_shown() { xdotool search --onlyvisible --name '^о программе$' >/dev/null 2>&1; }
-# xev reports the game window's structure (its unmapping), and hears a
-# property of the benchmark's own once it listens.
-listens() {
-    xprop -id "$id" -f _BENCH_LISTENING 8s -set _BENCH_LISTENING yes
-    [ -e "$work/listening" ]
 }
 
 ms() { echo $(( ($2 - $1) / 1000000 )); }
 unmapped=() ended=()
 for run in $(seq "$runs"); do
-    session_spawn "${as_player[@]}" "$game" >/dev/null 2>&1
-    game_pid=$spawned
-    wait_until 20 game_shown || fail "no game window"
+    setsid "$game" >/dev/null 2>&1 &
+    game_pid=$!
+    id=""
+    for _ in 1 2 3; do id=$(game_window); [ -n "$id" ] && break; done
+    [ -n "$id" ] || fail "no game window ${width} wide"
     read -r x y < <(position "$id")
-    xdotool mousemove $((x + 216)) $((y + 401)) click 1  # cmdAbout
-    wait_until 10 about_shown || fail "no About window"
+    xdotool mousemove $((x + about_x)) $((y + about_y)) click 1
+    timeout 10 xdotool search --sync --onlyvisible --name '^о программе$' >/dev/null || fail "no About window"
     rm -f "$work/unmap" "$work/listening"
+    # xev reports the game window's structure (its unmapping), and hears a
+    # property of the benchmark's own once it listens.
     xev -id "$id" -event structure -event property 2>/dev/null | while read -r line; do
         case $line in
             UnmapNotify*) date +%s%N >"$work/unmap" ;;
@@ -51,8 +69,12 @@ for run in $(seq "$runs"); do
         esac
     done &
     xev_pid=$!
+    listens() {
+        xprop -id "$id" -f _BENCH_LISTENING 8s -set _BENCH_LISTENING yes
+        [ -e "$work/listening" ]
+    }
     wait_until 10 listens || fail "xev does not listen to the game window"
-    xdotool mousemove $((x + 216)) $((y + 425))  # over cmdExit
+    xdotool mousemove $((x + exit_x)) $((y + exit_y))
     click=$(date +%s%N)
     # xdotool itself takes about 100 ms to end: the wait must not wait for it.
     xdotool click 1 &

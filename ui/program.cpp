@@ -124,7 +124,8 @@ void Program::showGame()
         // grab keeps. Qt 6.4 asks for one with the serial of the last input,
         // which by the click is the release's.
         connect(gameWindow, &FrmGame::aboutPressed, this, [this] {
-            if (about()) bringAboutForward();
+            aboutBroughtAtPress = about() != nullptr;
+            if (aboutBroughtAtPress) bringAboutForward();
         });
         connect(gameWindow, &FrmGame::exitAsked, this, &Program::exitAll);
         // Exit and New game close the window once the program has let go of
@@ -163,6 +164,7 @@ void Program::newGame()
 
 void Program::showAbout()
 {
+    const bool broughtAtPress = std::exchange(aboutBroughtAtPress, false);
     if (!about()) {
         aboutWindow = new FrmAbout(pictureSet);
         // Closed from the keyboard, it hands the keyboard back to the game,
@@ -179,7 +181,7 @@ void Program::showAbout()
         aboutWindow->show();
         aboutWindow->raise();
         aboutWindow->activateWindow();
-    } else if (!aboutWindow->isActiveWindow()) {
+    } else if (!aboutWindow->isActiveWindow() && !broughtAtPress) {
         bringAboutForward();
     }
 }

@@ -70,6 +70,10 @@ private:
     QPointer<FrmGame> gameWindow;
     QPointer<FrmSplash> splashWindow;
     QPointer<FrmAbout> aboutWindow;
+    // About was brought forward at the press of «об игре»: the click that
+    // ends the press finds it coming, even while the window system has not
+    // yet made it active, and does not map it again.
+    bool aboutBroughtAtPress = false;
     // The screen of the last game window: a new game's splash and game window
     // open there, not on the primary screen.
     QPointer<QScreen> playScreen;

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # ./play.sh as a player runs it, up to the game window on a screen of its own
-# (Xvfb with openbox), which it then closes: from a copy of the checkout with
+# (Xvfb with openbox, from tests/support/run_in_session.py), which it then closes: from a copy of the checkout with
 # no build folder (what a fresh clone holds: the build from nothing), or in
 # the checkout after ./test.sh's build (the build folder kept, its tests with
-# it). Waits on events: the X server's display number, the window manager's
-# mark on the root window, the window itself (xdotool's --sync), or the end of
+# it). Waits on events: the window itself (xdotool's --sync), or the end of
 # play.sh, whichever comes first.
 #
 # Usage: play_test.sh fresh <source dir>
@@ -42,25 +41,7 @@ case $mode in
     *) fail "usage: $0 fresh|built <source dir> [build dir]" ;;
 esac
 
-# The X server tells its display number once it listens.
-exec {told}> >(cat >"$work/display")
-setsid Xvfb -displayfd "$told" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec {told}>&-
-read -r -t 30 number < <(tail -f "$work/display" 2>/dev/null) || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$number
-
-# openbox marks the root window once it manages windows; xprop -spy prints the
-# root window's properties again at each change (the mark's name is not known
-# to the server before openbox makes it, so it cannot be watched alone).
-coproc spy { exec xprop -root -spy 2>&1; }
-pids+=("$spy_PID")
-setsid openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-while read -r -t 30 line <&"${spy[0]}"; do
-    [[ $line == _NET_SUPPORTING_WM_CHECK*"window id"* ]] && break
-done
-[[ ${line:-} == _NET_SUPPORTING_WM_CHECK*"window id"* ]] || fail "openbox did not start: $(cat "$work/openbox.log")"
+[ -n "${DISPLAY:-}" ] || fail "no X server: run this under tests/support/run_in_session.py --x11 --window-manager"
 
 start=$EPOCHREALTIME
 keep_logs=1

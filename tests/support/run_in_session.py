@@ -8,7 +8,6 @@ Usage: run_in_session.py [--x11] [--window-manager] [--bus] [--accessibility]
 """
 import argparse
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

@@ -55,7 +55,7 @@ from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, h
                              spoken_words, words)
 from session.orca import Orca, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
-from session.wayland import Keyboard, Sway  # noqa: E402
+from session.desktops import Sway  # noqa: E402
 from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  # noqa: E402
 
 
@@ -433,19 +433,19 @@ def play_moving(s, player, reader, game, speech):
     no_brackets_named(player.listener.turns)
 
 
-def play_on_wayland(s, player, reader, game, speech):
+def play_on_wayland(sway, player, reader, game, speech):
     """The game as a native Wayland client of the compositor: its window
     focused, for Orca and for the compositor, before and after About."""
     game_appears(player, reader)
-    windows = Sway.windows(s)
+    windows = [(w["title"], w["focused"], w["shell"]) for w in sway.windows()]
     check(("Vintobolt", True, "xdg_shell") in windows,
           "the game window is not a focused Wayland window: %r" % windows)
     robot_ordered_about(player, reader)
     log_read(player, reader)
     gone_to_torture_chamber(player, reader, tabs=4)
     about_read_and_closed(player, reader)
-    windows = Sway.windows(s)
-    check([(t, focused) for t, focused, _ in windows] == [("Vintobolt", True)],
+    windows = [(w["title"], w["focused"]) for w in sway.windows()]
+    check(windows == [("Vintobolt", True)],
           "after About, the compositor's windows: %r" % windows)
 
 
@@ -548,7 +548,7 @@ def main():
         s.env.update(russian_locale(s))
         orca_env = None
         if args.wayland:
-            s.start(Sway())
+            sway = s.start(Sway((1024, 768)))
         else:
             screen = s.start(XServer())
             s.start(WindowManager())
@@ -567,8 +567,13 @@ def main():
             screen = s.start(XServer(env=orca_env))
         s.start(Orca(listener, env=orca_env))
         if args.wayland:
-            keyboard = Keyboard(s)
-            press = keyboard.press
+            def press(*names):
+                # Each key's modifiers held until Orca speaks of it (or a
+                # second has gone: some keys are answered by nothing said).
+                for name in names:
+                    said = len(listener.new())
+                    sway.keyboard.press(name, held=lambda: listener.wait(
+                        lambda new: len(new) > said, timeout=1))
         else:
             def press(*names):
                 keys(s, *names, delay=KEYS)
@@ -576,8 +581,11 @@ def main():
         game = s.start(Game(args.game, platform="wayland" if args.wayland else "xcb"))
         reader = Reader(s)
         try:
-            (play_on_wayland if args.wayland else play_winning_game if args.winning_game
-             else play_moving if args.moving else play)(s, player, reader, game, speech)
+            if args.wayland:
+                play_on_wayland(sway, player, reader, game, speech)
+            else:
+                (play_winning_game if args.winning_game else play_moving if args.moving
+                 else play)(s, player, reader, game, speech)
         except report.Ended:
             if not args.wayland:
                 screen.screenshot(s, "failure")

@@ -142,10 +142,10 @@ def steps(s, play):
     # Exit: no window left, the program ended with 0, and said nothing.
     play.press("cmdExit")
     play.game_ends()
-    # Every window answered the compositor's configures with a frame: none
-    # was shown late, when sway's wait for it ran out.
+    # Every window answered the compositor's configures with a frame: sway's
+    # wait for one (Sway.FRAME_WAIT) never ran out.
     check("timed out" not in "".join(line for line in desktop.said().splitlines() if "Transaction" in line),
-          "sway waited in vain for a frame of ours (a window shown 200 ms late)")
+          "sway waited in vain for a frame of ours (a window shown %d ms late)" % Sway.FRAME_WAIT)
 
 
 if __name__ == "__main__":

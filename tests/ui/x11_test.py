@@ -20,7 +20,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from session import check, fail, run  # noqa: E402
+from session import check, run  # noqa: E402
 from session.buses import SessionBus  # noqa: E402
 from session.desktop import player_locale  # noqa: E402
 from session.game import Game  # noqa: E402

@@ -29,14 +29,6 @@ class SessionBus(Piece):
         session.env["DBUS_SESSION_BUS_ADDRESS"] = self.address
 
 
-def has_owner(session, name):
-    """Whether the name is owned on the session's bus."""
-    answer = session.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                          "string:" + name])
-    return "boolean true" in answer.stdout
-
-
 def set_setting(session, schema, key, value):
     """A desktop setting (gsettings, into the session's own dconf)."""
     done = session.run(["gsettings", "set", schema, key, value])

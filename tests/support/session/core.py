@@ -218,8 +218,9 @@ class Session:
 
     def wait_for(self, condition, what, timeout=TIMEOUT, process=None, on_timeout=None):
         """Waits until condition() returns something true, and returns it.
-        Fails with WHAT after the timeout, or at once when the process given
-        has ended (with the end of its log)."""
+        Fails with WHAT (or what WHAT() makes then, where the message tells
+        what is seen at the time) after the timeout, or at once when the
+        process given has ended (with the end of its log)."""
         end = time.monotonic() + timeout
         while True:
             value = condition()
@@ -227,7 +228,7 @@ class Session:
                 return value
             ended = process is not None and not process.alive()
             if ended or time.monotonic() > end:
-                message = what
+                message = what() if callable(what) else what
                 if process is not None:
                     message += " (%s %s; its log %s:\n%s)" % (
                         process.name, "ended with %s" % process.popen.returncode if ended

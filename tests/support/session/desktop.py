@@ -18,7 +18,7 @@ import sys
 import time
 
 from . import report
-from .desktops import read, until
+from .desktops import read
 from .game import Game
 from .wayland_client import BUTTONS
 
@@ -75,7 +75,7 @@ class Play:
     # Waits.
 
     def until(self, what, test):
-        return until(self.s, what, test)
+        return self.s.wait_for(test, what)
 
     def eventually(self, test):
         """test()'s value once true, or None if it does not come true soon."""

@@ -23,18 +23,13 @@ import subprocess
 
 from . import report, wayland_client
 from .buses import SessionBus
-from .core import Piece, POLL, TIMEOUT  # noqa: F401
+from .core import Piece, TIMEOUT
 
 FILES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "desktop")
 
 
 class Failure(Exception):
     """A call to the desktop that it refused."""
-
-
-def until(session, what, test, timeout=TIMEOUT):
-    """session.wait_for, with a message made when it is needed."""
-    return session.wait_for(test, what() if callable(what) else what, timeout)
 
 
 class TestUser(Piece):
@@ -215,8 +210,8 @@ class Desktop(Piece):
         """Returns once the compositor moves the window (find() gives it)
         with the pointer, pressed at (x, y), and where the window is then:
         the compositor says so, in the window's "moving"."""
-        until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}",
-              lambda: find()["moving"])
+        self.session.wait_for(lambda: find()["moving"],
+                              lambda: f"a press at {x},{y} did not start a move: {self.windows()}")
         return find()
 
     def attention(self, window):
@@ -234,12 +229,14 @@ class Sway(Desktop):
     in the session's environment (WAYLAND_DISPLAY, SWAYSOCK)."""
 
     name, log = "sway", "sway"
+    FRAME_WAIT = 5000  # ms
 
     def __init__(self, screen):
         super().__init__(None, screen)
 
     def start(self, session):
         self.session, self.processes = session, []
+        self.read_to = self.transactions = 0  # the log read so far, transactions not applied in it
         home, runtime = session.user_directory("sway"), session.user_directory("sway-run")
         config = os.path.join(home, "sway.conf")
         with open(config, "w") as f:
@@ -248,7 +245,11 @@ class Sway(Desktop):
                     + "focus_follows_mouse no\n")
         self.env = dict(session.env, HOME=home, XDG_RUNTIME_DIR=runtime, WLR_BACKENDS="headless",
                         WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
-        compositor = self.spawn("sway", ["sway", "-d", "-c", config])
+        # sway shows a window's change once the window has drawn its new
+        # frame, and waits 200 ms at most for it: long enough on an idle
+        # machine, not on a loaded one. A wait of 5 s still ends, and tells
+        # in the log, where a window never answers.
+        compositor = self.spawn("sway", ["sway", "-d", "-D", f"txn-timeout={self.FRAME_WAIT}", "-c", config])
 
         def sockets():
             if not compositor.alive():
@@ -258,8 +259,9 @@ class Sway(Desktop):
             ipc = [n for n in names if n.startswith("sway-ipc.")]
             return display and ipc and (os.path.join(runtime, display[0]), os.path.join(runtime, ipc[0]))
 
-        display, ipc = until(session, "sway made no sockets", sockets)
-        session.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc, QT_QPA_PLATFORM="wayland")
+        display, ipc = session.wait_for(sockets, "sway made no sockets")
+        session.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=ipc, QT_QPA_PLATFORM="wayland",
+                           XDG_SESSION_TYPE="wayland")
         session.env.pop("DISPLAY", None)
         self.env = session.env
         self.wl = wayland_client.Connection(self.env)
@@ -275,7 +277,23 @@ class Sway(Desktop):
             raise Failure(f"swaymsg {' '.join(command)}: {done.stderr}")
         return done.stdout
 
+    def shown(self):
+        """Whether the screen shows what sway's IPC tells: sway applies a
+        change (a window moved by a drag) once the windows have drawn for
+        it, and until then the pointer hits them where they were, while its
+        IPC already tells the new place. Every transaction it has committed
+        is applied, by its log."""
+        with open(self.session.log(self.log + ".log"), "rb") as f:
+            f.seek(self.read_to)
+            text = f.read()
+        end = text.rfind(b"\n") + 1
+        self.read_to += end
+        self.transactions += text.count(b"committing with", 0, end) - text.count(b"Applying transaction", 0, end)
+        return self.transactions == 0
+
     def windows(self):
+        """The windows as the screen shows them (shown)."""
+        self.session.wait_for(self.shown, "sway does not apply its changes")
         out = []
 
         def walk(node):
@@ -283,7 +301,8 @@ class Sway(Desktop):
                 if child.get("pid"):
                     r = child["rect"]
                     out.append({"title": child["name"], "x": r["x"], "y": r["y"], "w": r["width"],
-                                "h": r["height"], "focused": child["focused"]})
+                                "h": r["height"], "focused": child["focused"],
+                                "shell": child.get("shell")})
                 walk(child)
 
         walk(json.loads(self.message("-t", "get_tree")))
@@ -307,7 +326,7 @@ class Sway(Desktop):
             back = find()
             return (aside["x"], back["x"]) != (start["x"], start["x"]) and back
 
-        return until(self.session, lambda: f"a press at {x},{y} did not start a move: {self.windows()}", follows)
+        return self.session.wait_for(follows, lambda: f"a press at {x},{y} did not start a move: {self.windows()}")
 
 
 class KWin(Desktop):
@@ -342,7 +361,7 @@ class KWin(Desktop):
                 report.skip("KWin did not start: " + compositor.log_tail())
             return os.path.exists(told)
 
-        until(session, "KWin did not start its first program", started)
+        session.wait_for(started, "KWin did not start its first program")
         with open(told) as f:
             environment = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
         self.env["WAYLAND_DISPLAY"] = environment["WAYLAND_DISPLAY"]
@@ -353,7 +372,7 @@ class KWin(Desktop):
                 if name in environment:
                     self.env[name] = environment[name]
         self.bus = Bus(self.env["DBUS_SESSION_BUS_ADDRESS"])
-        until(session, "KWin is not on the bus", lambda: self.bus.has_owner("org.kde.KWin"))
+        session.wait_for(lambda: self.bus.has_owner("org.kde.KWin"), "KWin is not on the bus")
         self.pointer = self.keyboard = DeviceHelper(self, "fake-input")
         with open(self.user.file("kwin_windows.js")) as f:
             self.script = f.read()
@@ -379,7 +398,7 @@ class KWin(Desktop):
             line = log[at + len(marker):].split("\n", 1)[0]
             return line if line.endswith(("]", ']"')) else None
 
-        text = until(self.session, "KWin's script printed nothing", printed)
+        text = self.session.wait_for(printed, "KWin's script printed nothing")
         call("/Scripting", "org.kde.kwin.Scripting", "unloadScript", "(s)", name)
         os.remove(path)
         return json.loads(text.rstrip('"').replace('\\"', '"'))
@@ -436,11 +455,11 @@ class GnomeShell(Desktop):
             except Failure:
                 return False  # its objects not yet on the bus, or the extension not yet enabled
 
-        until(session, lambda: "GNOME Shell did not come up: " + compositor.log_tail(), ready)
+        session.wait_for(ready, lambda: "GNOME Shell did not come up: " + compositor.log_tail())
         # The shell opens on the overview; a player starting a game sees the
         # desktop.
         self.eval("Main.overview.hide()")
-        until(session, "the overview stays open", lambda: not self.eval("Main.overview.visible"))
+        session.wait_for(lambda: not self.eval("Main.overview.visible"), "the overview stays open")
         self.env["WAYLAND_DISPLAY"] = "vintobolt-test"
         if self.x11:
             for name in ("DISPLAY", "XAUTHORITY"):
@@ -488,9 +507,9 @@ class GnomeShell(Desktop):
             return [x, y, w, h].map(Math.round); })()""")
         text = self.eval("(n => `${n.title}: ${n.bannerBodyText}`)(Main.messageTray._notification)")
         self.pointer.click(x + w // 2, y + h // 2)
-        until(self.session,
-              lambda: f"a click on the notification {text!r} did not bring the game back: {self.windows()}",
-              lambda: self.find(window["title"], (window["w"], window["h"]))["focused"])
+        self.session.wait_for(
+            lambda: self.find(window["title"], (window["w"], window["h"]))["focused"],
+            lambda: f"a click on the notification {text!r} did not bring the game back: {self.windows()}")
         return f"GNOME Shell's notification {text!r}; a click on it brings the game window forward"
 
     def screenshot(self, path):
@@ -536,15 +555,15 @@ class RemoteDesktop(wayland_client.Pointer, wayland_client.Keyboard):
             except Failure:
                 return False
 
-        until(session, "no remote pointer", moved)
+        session.wait_for(moved, "no remote pointer")
 
     def notify_motion(self, x, y):
         self.call("NotifyPointerMotionAbsolute", "(sdd)", self.stream, float(x), float(y))
 
     def move(self, x, y):
         self.notify_motion(x, y)
-        until(self.session, f"the pointer did not come to {x},{y}",
-              lambda: self.shell.eval("global.get_pointer().slice(0, 2)") == [x, y])
+        self.session.wait_for(lambda: self.shell.eval("global.get_pointer().slice(0, 2)") == [x, y],
+                              f"the pointer did not come to {x},{y}")
 
     def button(self, code, pressed):
         self.call("NotifyPointerButton", "(ib)", code, pressed)

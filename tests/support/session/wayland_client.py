@@ -187,16 +187,22 @@ class Keyboard:
     def modifiers(self, mask):
         pass
 
-    def press(self, *names):
+    def press(self, *names, held=None):
         """Each name a key with its modifiers before it ("alt+F4"), held
-        while the key goes down and up."""
+        while the key goes down and up. held(), if given, is called with the
+        key up and its modifiers still down: the test's wait for the program
+        to have answered the key (a screen reader reads the modifiers held
+        when the answer comes)."""
         for name in names:
             *modifiers, key = name.split("+")
             for code in [self.CODES[n] for n in modifiers + [key]]:
                 self.key(code, True)
                 if code != self.CODES[key]:
                     self.modifiers(sum(self.MASKS[n] for n in modifiers))
-            for code in reversed([self.CODES[n] for n in modifiers + [key]]):
+            self.key(self.CODES[key], False)
+            if modifiers and held:
+                held()
+            for code in reversed([self.CODES[n] for n in modifiers]):
                 self.key(code, False)
             if modifiers:
                 self.modifiers(0)
