@@ -1,7 +1,6 @@
 """An X server of the test's own (Xvfb) and a window manager on it
 (openbox), and the keyboard through the X server (xdotool)."""
 import os
-import re
 
 from . import report
 from .core import Piece, TIMEOUT
@@ -68,35 +67,6 @@ class WindowManager(Piece):
 
         for n in (2, 1):
             session.wait_for(lambda: desktops(n), "openbox does not answer", process=self.process)
-
-
-# The Russian letters, with the names X gives them.
-CYRILLIC = dict(zip("абвгдежзийклмнопрстуфхцчшщъыьэюяё", (
-    "Cyrillic_" + name for name in "a be ve ghe de ie zhe ze i shorti ka el em en o pe er es te u ef"
-    " ha tse che sha shcha hardsign yeru softsign e yu ya io".split())))
-
-
-def cyrillic_keys(session):
-    """Puts each Russian letter on a free key of the X server's keyboard map,
-    before the programs that read the map start. xdotool types a letter
-    missing from the map by remapping a key for it, letter by letter, and
-    every program on the server reads the map again each time."""
-    display = session.env["DISPLAY"]
-    dumped = session.run(["xkbcomp", "-xkb", display, "-"])
-    if dumped.returncode != 0:
-        report.fail("xkbcomp: the keyboard map not read: " + dumped.stderr.strip())
-    keymap = dumped.stdout
-    names = re.findall(r"^\s*(<\w+>)\s*=\s*\d+;", keymap, re.MULTILINE)
-    used = set(re.findall(r"^\s*key\s+(<\w+>)", keymap, re.MULTILINE))
-    free = [n for n in names if n not in used]
-    lines = "".join("    key %s { [ %s ] };\n" % (name, sym) for name, sym in zip(free, CYRILLIC.values()))
-    end = keymap.index("\n};", keymap.index("xkb_symbols"))
-    path = session.path("cyrillic.xkb")
-    with open(path, "w") as f:
-        f.write(keymap[:end] + "\n" + lines + keymap[end:])
-    loaded = session.run(["xkbcomp", path, display])
-    if loaded.returncode != 0:
-        report.fail("xkbcomp: the keyboard map not loaded: " + loaded.stderr.strip())
 
 
 def keys(session, *names, delay=60, env=None):
