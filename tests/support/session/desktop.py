@@ -128,8 +128,19 @@ class Play:
         pointer.move(x, y)
         where = lambda: (lambda done: done.stdout + done.stderr)(
             self.s.run(["xdotool", "getmouselocation", "--shell"], env=self.s.env, as_user=True))
-        self.until(lambda: f"the X server has not the pointer at {x},{y}: {where()}",
-                   lambda: f"X={x}\nY={y}\n" in where())
+
+        def there():
+            # The compositor hands the pointer to its X server only over a
+            # window it already shows: a motion that came before (the
+            # window just mapped) reached no X client, and the compositor
+            # tells of none while the pointer rests. A step aside and back
+            # is a new motion.
+            if f"X={x}\nY={y}\n" in where():
+                return True
+            pointer.move(x + 1, y)
+            pointer.move(x, y)
+            return False
+        self.until(lambda: f"the X server has not the pointer at {x},{y}: {where()}", there)
         pointer.button(BUTTONS["left"], True)
         pointer.button(BUTTONS["left"], False)
 
