@@ -38,7 +38,8 @@ def main():
         # pieces added.
         env = dict(os.environ, **{k: v for k, v in s.env.items() if k not in ("LC_ALL", "PATH")})
         command = s.spawn("command", args.command, env=env, stdout=None, stderr=None)
-        status = command.popen.wait()
+        s.wait_for(lambda: not command.alive(), "", timeout=float("inf"))
+        status = command.popen.returncode
         if status == session.SKIPPED:
             raise report.Ended(status)
         report.check(status == 0, "%s ended with %d" % (args.command[0], status))

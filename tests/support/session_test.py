@@ -1,10 +1,16 @@
 #!/usr/bin/python3
 """The session library leaves nothing running, however its test ends: at the
 end of its steps, at a failure, at SIGTERM, at Ctrl+C (SIGINT) and when it is
-killed outright (as a ctest timeout kills it). Each run starts a process of
-its own, one that leaves an orphan behind, and one as the unprivileged user
-(when root); each carries a mark of the run, looked for in every process's
-command line afterwards.
+killed outright (as a ctest timeout kills it); and the test ends with the
+status of its ending. Each run starts a process of its own, one that leaves
+an orphan behind, and one as the unprivileged user (when root); each carries
+a mark of the run, looked for in every process's command line afterwards.
+
+A Ctrl+C that comes while the test starts processes, one after another,
+ends it too, at once and silently: runs of that, at once, each ending with
+130 and writing nothing to its standard error. (When the signal reached a
+child between its fork and its exec, or came while Python ran a finaliser,
+the test went on as if never stopped, or said "Exception ignored".)
 
 Usage: session_test.py   (session_test.py --inner MARK ENDING: one run)
 """
@@ -17,6 +23,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ENDINGS = ["done", "failed", "TERM", "INT", "KILL"]
+STATUS = {"done": 0, "failed": 1, "TERM": 128 + signal.SIGTERM, "INT": 128 + signal.SIGINT,
+          "KILL": -signal.SIGKILL}
+STARTING_RUNS = 20
 
 
 def inner(mark, ending):
@@ -31,8 +40,11 @@ def inner(mark, ending):
         print("ready", "isolated" if os.getpid() == 1 else "alone", flush=True)
         if ending == "failed":
             session.fail("as planned")
+        if ending == "starting":
+            while True:
+                s.run(["true"])
         if ending != "done":
-            time.sleep(60)  # until the signal
+            s.wait_for(lambda: False, "no signal came", timeout=60)
 
     session.run(scenario)
 
@@ -48,6 +60,28 @@ def marked(mark):
         except OSError:
             pass
     return found
+
+
+def interrupted_while_starting():
+    runs = [subprocess.Popen([sys.executable, __file__, "--inner", "%d.%06d" % (700 + n, random.randrange(10 ** 6)),
+                              "starting"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            for n in range(STARTING_RUNS)]
+    for run in runs:
+        run.stdout.readline()
+        time.sleep(random.uniform(0, 0.05))  # into one start or another
+        run.send_signal(signal.SIGINT)
+    failures = []
+    for n, run in enumerate(runs):
+        try:
+            _, said = run.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            run.kill()
+            _, said = run.communicate()
+        if run.returncode != 128 + signal.SIGINT or said:
+            failures.append("Ctrl+C while starting processes, run %d: ended with %s, saying:\n%s"
+                            % (n, run.returncode, said[-1500:]))
+    print("Ctrl+C while starting processes: %d runs, %d wrong" % (len(runs), len(failures)))
+    return failures
 
 
 def main():
@@ -73,6 +107,8 @@ def main():
             time.sleep(0.05)
         left = marked(mark)
         print("%s: status %s, %d left" % (ending, status, len(left)))
+        if status != STATUS[ending]:
+            failures.append("%s: ended with %s, not %s" % (ending, status, STATUS[ending]))
         if left and ending == "KILL" and where == "alone":
             # Without a PID namespace of its own (not root, and no user
             # namespaces), an orphan of a process killed with the test
@@ -82,6 +118,7 @@ def main():
             failures.append("%s: left running: %s" % (ending, left))
         for pid in left:
             os.kill(pid, signal.SIGKILL)
+    failures += interrupted_while_starting()
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
     sys.exit(1 if failures else 0)

@@ -120,12 +120,7 @@ def main(game, layout, logs):
             time.sleep(0.05)
         left = in_namespace(run.inode, run.ended)
         expected = {"passed": {0}, "failed": {1}, "sigterm": {128 + signal.SIGTERM},
-                    # Once in about ten full runs, the test stopped with
-                    # Ctrl+C ended by a segmentation fault inside its
-                    # namespace (cause not found yet); what this test holds
-                    # it to is that nothing is left, which held then too.
-                    "sigint": {128 + signal.SIGINT, 128 + signal.SIGSEGV},
-                    "sigkill": {-signal.SIGKILL}}[run.name]
+                    "sigint": {128 + signal.SIGINT}, "sigkill": {-signal.SIGKILL}}[run.name]
         print(f"{run.name}: ended with {status}, {len(left)} processes left")
         if left:
             faults.append(f"{run.name}: processes left:\n" + "\n".join(left))

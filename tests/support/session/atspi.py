@@ -4,7 +4,7 @@ and accessible names, and the events they send."""
 import os
 import time
 
-from .core import POLL, TIMEOUT
+from .core import TIMEOUT, pause
 
 APPLICATION = "Vintobolt"
 LOG = "журнал игры"
@@ -51,7 +51,7 @@ class Reader:
             value = condition()
             if value or time.monotonic() > end:
                 return value or None
-            time.sleep(POLL)
+            pause()
 
     # The tree.
 

@@ -58,22 +58,28 @@ def isolate():
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if tried.returncode != 0:
         return
-    # unshare does not pass signals on to the test: this process stays, and
-    # passes them on (the test then ends its session); it dies with its
-    # parent, and the test with it.
+    # unshare passes no signal on to the test: this process stays, and
+    # passes them on to the test alone (which then ends its session). Not to
+    # unshare's process group: a child the test has forked and not yet
+    # moved to a session of its own is in it too, and would run the test's
+    # handler between its fork and its exec. It dies with its parent, and
+    # the test with it.
     sys.stdout.flush()
     inner = subprocess.Popen(unshare + [sys.executable] + sys.argv, start_new_session=True,
                              preexec_fn=_die_with_parent)
-
-    def pass_on(number, frame):
-        try:
-            os.killpg(inner.pid, number)
-        except ProcessLookupError:
-            pass
-
+    asked = []
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, pass_on)
-    status = inner.wait()
+        signal.signal(number, lambda number, frame: asked.append(number))
+    while inner.poll() is None:
+        # The test is unshare's one child, once unshare has forked it.
+        test = _children(inner.pid)
+        while asked and test:
+            try:
+                os.kill(test[0], asked.pop(0))
+            except ProcessLookupError:
+                pass
+        time.sleep(POLL)
+    status = inner.returncode
     sys.exit(status if status >= 0 else 128 - status)
 
 
@@ -188,6 +194,7 @@ class Session:
     def spawn(self, name, command, env=None, log=None, as_user=False, **options):
         """Starts a command in a session of its own, its output in the log
         NAME.log (or the file given), ended with the test."""
+        go_on()
         log = log or self.log(name + ".log")
         options.setdefault("stdin", subprocess.DEVNULL)
         if "stdout" not in options:
@@ -203,6 +210,7 @@ class Session:
 
     def run(self, command, env=None, timeout=TIMEOUT, as_user=False):
         """Runs a command to its end and returns it (its output as text)."""
+        go_on()
         if as_user:
             command = self.user_command(command)
         return subprocess.run(command, env=self.env if env is None else env,
@@ -235,7 +243,7 @@ class Session:
                         else "still runs", process.log, process.log_tail())
                 (on_timeout or report.fail)(message)
                 return None
-            time.sleep(POLL)
+            pause()
 
     def close(self):
         for piece in reversed(self.pieces):
@@ -267,8 +275,8 @@ class Piece:
             process.stop()
 
 
-def _children():
-    me = os.getpid()
+def _children(parent=None):
+    me = parent or os.getpid()
     found = []
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -314,15 +322,43 @@ def end_descendants():
     _reap()
 
 
+_test = None  # the test's own process
+_asked = None  # the status that a signal asked the test to end with
+_closing = False
+
+
 def _ended_by(number, frame):
-    raise report.Ended(128 + number)
+    """Marks the test as asked to end, and it ends at its next wait (pause).
+    An exception raised here would come at whatever the test runs at that
+    instant: inside a finaliser or a fork's hooks, where Python drops it
+    ("Exception ignored") and the test goes on as if never stopped. A child
+    between its fork and its exec runs this handler too, and is no test."""
+    global _asked
+    if os.getpid() == _test and _asked is None:
+        _asked = 128 + number
+
+
+def go_on():
+    """Ends the test here when a signal has asked it to (not while it ends)."""
+    if _asked is not None and not _closing:
+        raise report.Ended(_asked)
+
+
+def pause():
+    """The wait between two looks at a condition; the test ends here when a
+    signal has asked it to."""
+    go_on()
+    time.sleep(POLL)
 
 
 def run(scenario, logs=None):
     """Runs scenario(session) in a session of its own and exits with the
-    test's status: 0, 1 on a failure (its logs told), 77 on a skip."""
+    test's status: 0, 1 on a failure (its logs told), 77 on a skip, 128 and
+    the signal's number when a signal ended it."""
+    global _test, _closing
     isolate()
-    if os.getpid() != 1:
+    _test = os.getpid()
+    if _test != 1:
         _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, _ended_by)
@@ -330,6 +366,7 @@ def run(scenario, logs=None):
     session = Session(logs)
     try:
         scenario(session)
+        go_on()
     except report.Ended as ended:
         status = ended.status
     except Exception:
@@ -338,12 +375,10 @@ def run(scenario, logs=None):
         report.failures.append("the test itself failed")
         status = 1
     finally:
-        # Ended once: a second signal does not cut the teardown short.
-        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            signal.signal(number, signal.SIG_IGN)
+        _closing = True  # a later signal does not cut the teardown short
         session.close()
     if status is None:
-        status = report.outcome()
+        status = _asked or report.outcome()
     elif status == 1:
         report.outcome()  # where the logs are
     sys.stdout.flush()

@@ -204,10 +204,9 @@ class Play:
         """The program ends with 0 (the sanitizer build checks for leaks at
         its exit, which takes its time), having written nothing to its
         standard error, and leaves no window."""
-        try:
-            code = self.game.process.popen.wait(timeout)
-        except subprocess.TimeoutExpired:
-            report.fail(f"the game still runs {timeout} s on: {self.desktop.windows()}")
+        self.s.wait_for(lambda: not self.game.process.alive(),
+                        lambda: f"the game still runs {timeout} s on: {self.desktop.windows()}", timeout)
+        code = self.game.process.popen.returncode
         report.check(code == 0, f"the game ended with {code}: {self.game.written()}")
         self.game.nothing_written()
         titles = {self.layout[k]["title"] for k in ("game", "about", "splash")}
@@ -291,7 +290,8 @@ class Launcher:
         self.focus()
         self.play.desktop.pointer.click(*self.button)
         out = self.process.popen.stdout
-        said = select.select([out], [], [], 20)[0] and out.readline()
+        said = self.play.s.wait_for(lambda: select.select([out], [], [], 0)[0], "", timeout=20,
+                                    on_timeout=lambda message: None) and out.readline()
         if said != b"clicked\n":
             report.fail(f"the launcher's button did not take the click: {self.play.desktop.windows()}")
 

@@ -18,6 +18,7 @@ class Game(Piece):
         self.arguments, self.name, self.as_user = list(arguments), name, as_user
 
     def start(self, session):
+        self.session = session
         env = {k: v for k, v in dict(session.env, **self.more).items() if v is not None}
         if self.platform:
             env["QT_QPA_PLATFORM"] = self.platform
@@ -39,7 +40,5 @@ class Game(Piece):
 
     def ended(self, timeout=TIMEOUT):
         """Its exit status once it has ended; fails when it does not."""
-        try:
-            return self.process.popen.wait(timeout)
-        except subprocess.TimeoutExpired:
-            report.fail("the game did not end")
+        self.session.wait_for(lambda: not self.process.alive(), "the game did not end", timeout)
+        return self.process.popen.returncode

@@ -16,7 +16,7 @@ import os
 import sys
 import time
 
-from .core import Piece, POLL, TIMEOUT
+from .core import Piece, TIMEOUT, pause
 
 RECORD_END = "\x1e"
 CUT = 0.2  # seconds: an utterance stopped this soon after it began is heard cut
@@ -152,7 +152,7 @@ class Listener:
         while time.monotonic() < end:
             if condition(self.new()):
                 return True
-            time.sleep(POLL)
+            pause()
         return False
 
     def _write(self, lines):
@@ -192,7 +192,7 @@ class Listener:
                 heard = until(new) if until else bool(new)
             if heard and all_ended and time.monotonic() - since >= quiet:
                 break
-            time.sleep(POLL)
+            pause()
         said = self._utterances(self.taken)
         self.taken = len(self.said)
         self.turns.append((what, said))
