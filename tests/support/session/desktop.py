@@ -130,11 +130,13 @@ class Play:
             self.s.run(["xdotool", "getmouselocation", "--shell"], env=self.s.env, as_user=True))
 
         def there():
-            # The compositor hands the pointer to its X server only over a
-            # window it already shows: a motion that came before (the
-            # window just mapped) reached no X client, and the compositor
-            # tells of none while the pointer rests. A step aside and back
-            # is a new motion.
+            # A motion that comes as the game window replaces the splash
+            # can reach no X client: KWin still gives the pointer to the
+            # splash's surface, which the X server has already unmapped and
+            # so drops the motion; when that surface goes, KWin sends a
+            # leave and no enter for the window under the resting pointer.
+            # A step aside and back is a new motion, which the window now
+            # under it takes.
             if f"X={x}\nY={y}\n" in where():
                 return True
             pointer.move(x + 1, y)
