@@ -22,9 +22,9 @@ DESKTOP_TEST = os.path.join(HERE, "desktop_test.py")
 
 
 def namespace_of(pid):
-    """The inode of the PID namespace of the run's first process in a
-    namespace other than this one (below the run, under unshare), once it
-    has one."""
+    """The PID namespace of the run's first process in a namespace other
+    than this one (below the run, under unshare), once it has one: its
+    inode and that process, which is its first (its pid here and start)."""
     own = os.readlink("/proc/self/ns/pid")
     for _ in range(500):
         below = [pid]
@@ -33,34 +33,40 @@ def namespace_of(pid):
             try:
                 inode = os.readlink(f"/proc/{process}/ns/pid")
                 if inode != own:
-                    return inode
+                    return inode, identity(process)
                 with open(f"/proc/{process}/task/{process}/children") as f:
                     below += [int(child) for child in f.read().split()]
             except OSError:
                 pass
         time.sleep(0.02)
-    return None
+    return None, None
 
 
-def uptime():
-    with open("/proc/uptime") as f:
-        return float(f.read().split()[0])
-
-
-def started(pid):
-    """When the process started, in seconds since the boot."""
+def identity(pid):
+    """A process as no later one can be: its pid and its start (in clock
+    ticks since the boot)."""
     with open(f"/proc/{pid}/stat") as f:
-        return int(f.read().rsplit(")", 1)[1].split()[19]) / os.sysconf("SC_CLK_TCK")
+        return int(pid), int(f.read().rsplit(")", 1)[1].split()[19])
 
 
-def in_namespace(inode, before):
-    """The processes of that namespace started before the time given: once
-    a namespace has gone, a new one (another test's) may get its number."""
+def first_in_namespace(pid):
+    """Whether the process is the first of its PID namespace (its pid there is 1)."""
+    with open(f"/proc/{pid}/status") as f:
+        return any(line.startswith("NSpid:") and line.split()[-1] == "1" for line in f)
+
+
+def in_namespace(inode, first):
+    """The processes of that namespace. Once a namespace has gone (its
+    first process ended, and the kernel ended the rest), a new one, another
+    test's, may get its number: a namespace of that number whose first
+    process is another holds nothing of the run."""
     found = []
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
-                if os.readlink(f"/proc/{entry}/ns/pid") == inode and started(entry) <= before:
+                if os.readlink(f"/proc/{entry}/ns/pid") == inode:
+                    if first_in_namespace(entry) and identity(entry) != first:
+                        return []
                     with open(f"/proc/{entry}/cmdline", "rb") as f:
                         found.append(entry + " " + f.read().replace(b"\0", b" ").decode(errors="replace"))
             except OSError:
@@ -74,7 +80,7 @@ class Run:
         self.process = subprocess.Popen(
             ["/usr/bin/python3", DESKTOP_TEST, "--logs", self.logs, desktop, "wayland", game, layout],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
-        self.inode = namespace_of(self.process.pid)
+        self.inode, self.first = namespace_of(self.process.pid)
         self.output = []
         self.reading = threading.Thread(target=self.read)
         self.reading.start()
@@ -88,7 +94,6 @@ class Run:
                 # first of the group, leaves SIGINT and SIGTERM to the run.
                 (os.kill if self.end == signal.SIGKILL else os.killpg)(self.process.pid, self.end)
         self.process.wait()
-        self.ended = uptime()
 
     def finish(self):
         self.reading.join()
@@ -116,9 +121,9 @@ def main(game, layout, logs):
             faults.append(f"{run.name}: the run made no namespace of its own")
             continue
         deadline = time.monotonic() + 10  # the kernel ends a namespace's processes at once
-        while in_namespace(run.inode, run.ended) and time.monotonic() < deadline:
+        while in_namespace(run.inode, run.first) and time.monotonic() < deadline:
             time.sleep(0.05)
-        left = in_namespace(run.inode, run.ended)
+        left = in_namespace(run.inode, run.first)
         expected = {"passed": {0}, "failed": {1}, "sigterm": {128 + signal.SIGTERM},
                     "sigint": {128 + signal.SIGINT}, "sigkill": {-signal.SIGKILL}}[run.name]
         print(f"{run.name}: ended with {status}, {len(left)} processes left")

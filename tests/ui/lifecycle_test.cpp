@@ -55,6 +55,7 @@ private slots:
     void cleanup() { closeAll(program); }
 
     void splashShowsGameAtSecondTick();
+    void splashRendersThePictures();
     void splashClickShowsGameOnce();
     void newGameRestoresAFreshWindow();
     void aboutGeometry_data();
@@ -68,8 +69,7 @@ private slots:
     void windowsOpenOnTheGameWindowsScreen();
 };
 
-// The timer ticks every second; the second tick shows the game, and the
-// pictures are all rendered by the time of the first.
+// The timer ticks every second; the second tick shows the game.
 void LifecycleTest::splashShowsGameAtSecondTick()
 {
     program->showSplash();
@@ -86,7 +86,6 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QVERIFY(ticks.wait(1500));
     QVERIFY(!program->game());
     QVERIFY(program->splash());
-    QVERIFY(program->pictures().complete());
 
     QVERIFY(ticks.wait(1500));
     FrmGame* game = program->game();
@@ -97,6 +96,22 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!gone);  // closed means destroyed, with its timer
     QTRY_VERIFY(box(game, "cmbSub")->hasFocus());
+}
+
+// The splash renders the pictures by itself, a turn of the event loop at a
+// time once its title card is painted, so that the game window finds them
+// ready. How soon is the machine's: a loaded one may take longer than the
+// splash's second, and then the game window renders what is left.
+void LifecycleTest::splashRendersThePictures()
+{
+    program->showSplash();
+    FrmSplash* splash = program->splash();
+    QVERIFY(splash);
+    QVERIFY(!program->pictures().complete());
+    child<QTimer>(splash, "Timer1")->stop();  // the splash stays up
+    QTRY_VERIFY_WITH_TIMEOUT(program->pictures().complete(), 60000);
+    QVERIFY(program->splash());
+    QVERIFY(!program->game());
 }
 
 // A click shows the game at once; neither a second click nor the timer
