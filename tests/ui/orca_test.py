@@ -56,7 +56,7 @@ from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, h
 from session.orca import Orca, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
 from session.desktops import Sway  # noqa: E402
-from session.x11 import WindowManager, XServer, keys, type_text  # noqa: E402
+from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  # noqa: E402
 
 
 class Player:
@@ -453,10 +453,9 @@ def play_on_wayland(sway, player, reader, game, speech):
 # take them as they come.
 KEYS = 20
 
-# Milliseconds between two typed letters: xdotool's own pace. Faster, under
-# load, xdotool's remapping of a key for each letter lost letters now and
-# then (at 20 with the letters on keys of their own, too).
-TYPING = 60
+# Milliseconds between two typed letters, each on a key of its own
+# (cyrillic_keys).
+TYPING = 20
 
 
 def play_winning_game(s, player, reader, game, speech):
@@ -467,15 +466,11 @@ def play_winning_game(s, player, reader, game, speech):
 
     def type_word(word):
         """Ctrl+A and the word typed, within the move's turn; the field's
-        text waited for over AT-SPI. xdotool types a letter missing from the
-        keyboard map by remapping a key for it, and now and then a letter is
-        lost: typed again then."""
-        for _ in range(3):
-            player.press("ctrl+a", within_turn=True)
-            type_text(s, word, delay=TYPING)
-            if reader.wait(lambda: reader.focused_text() == word, timeout=5):
-                return
-        fail("could not type %s, the field has %r" % (word, reader.focused_text()))
+        text waited for over AT-SPI."""
+        player.press("ctrl+a", within_turn=True)
+        type_text(s, word, delay=TYPING)
+        if not reader.wait(lambda: reader.focused_text() == word):
+            fail("typed %s, the field has %r" % (word, reader.focused_text()))
 
     at_log = False  # the focus starts in the object selector
     before = len(player.listener.turns)
@@ -554,6 +549,7 @@ def main():
         else:
             screen = s.start(XServer())
             s.start(WindowManager())
+            cyrillic_keys(s)
         s.start(SessionBus())
         s.start(AccessibilityBus(screen_reader=True))
         speech = s.start(SpeechServer())

@@ -1,6 +1,7 @@
 """An X server of the test's own (Xvfb) and a window manager on it
 (openbox), and the keyboard through the X server (xdotool)."""
 import os
+import re
 
 from . import report
 from .core import Piece, TIMEOUT
@@ -67,6 +68,47 @@ class WindowManager(Piece):
 
         for n in (2, 1):
             session.wait_for(lambda: desktops(n), "openbox does not answer", process=self.process)
+
+
+# The Russian letters, by the names X gives them.
+CYRILLIC = ["Cyrillic_" + name for name in (
+    "a be ve ghe de ie zhe ze i shorti ka el em en o pe er es te u ef"
+    " ha tse che sha shcha hardsign yeru softsign e yu ya io").split()]
+
+
+def cyrillic_keys(session):
+    """Puts every Russian letter on a key of its own in the X server's
+    keyboard map, before the programs that read the map start. xdotool
+    types a letter missing from the map by mapping it to a spare key for
+    that letter alone, and a program reads the new map when it comes to the
+    change, by when xdotool may have mapped that key again: the letter is
+    read with another map, and lost. The keys are those that the map names
+    and leaves empty (17 of them), and then those of the launch keys
+    (<I147> ... with a single XF86 symbol), which no test presses."""
+    display = session.env["DISPLAY"]
+    dumped = session.run(["xkbcomp", "-xkb", display, "-"])
+    if dumped.returncode != 0:
+        report.fail("xkbcomp: the keyboard map not read: " + dumped.stderr.strip())
+    keymap = dumped.stdout
+    start = keymap.index("xkb_symbols")
+    end = keymap.index("\n};", start)
+    symbols = keymap[start:end]
+    defined = dict(re.findall(r"^\s*key\s+(<\w+>)\s*\{([^}]*)\};", symbols, re.MULTILINE))
+    names = re.findall(r"^\s*(<\w+>)\s*=\s*\d+;", keymap[:start], re.MULTILINE)
+    launch = [n for n, body in defined.items()
+              if re.fullmatch(r"<I\d+>", n) and re.fullmatch(r"\s*\[\s*XF86\w+\s*\]\s*", body)]
+    keys = [n for n in names if n not in defined] + launch
+    if len(keys) < len(CYRILLIC):
+        report.fail("the keyboard map has %d keys to spare, not %d" % (len(keys), len(CYRILLIC)))
+    for name in keys[:len(CYRILLIC)]:
+        symbols = re.sub(r"^\s*key\s+%s\s*\{[^}]*\};\n" % re.escape(name), "", symbols, flags=re.MULTILINE)
+    symbols += "".join("\n    key %s { [ %s ] };" % (name, letter) for name, letter in zip(keys, CYRILLIC))
+    path = session.path("cyrillic.xkb")
+    with open(path, "w") as f:
+        f.write(keymap[:start] + symbols + keymap[end:])
+    loaded = session.run(["xkbcomp", path, display])
+    if loaded.returncode != 0:
+        report.fail("xkbcomp: the keyboard map not loaded: " + loaded.stderr.strip())
 
 
 def keys(session, *names, delay=60, env=None):
