@@ -5,6 +5,7 @@
 // of its own.
 
 #include <QtCore/QProcess>
+#include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
@@ -116,6 +117,9 @@ void BusServiceTest::secondStartBringsTheGameForward()
     if (open == "splash") {
         program->showSplash();
         front = program->splash();
+        // The splash stays up however long the second start takes, which
+        // on a loaded machine may be longer than the splash's two seconds.
+        if (front) child<QTimer>(front, "Timer1")->stop();
     } else {
         program->showGame();
         front = program->game();

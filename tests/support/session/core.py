@@ -62,18 +62,19 @@ def isolate():
     # passes them on to the test alone (which then ends its session). Not to
     # unshare's process group: a child the test has forked and not yet
     # moved to a session of its own is in it too, and would run the test's
-    # handler between its fork and its exec. It dies with its parent, and
-    # the test with it.
-    sys.stdout.flush()
-    inner = subprocess.Popen(unshare + [sys.executable] + sys.argv, start_new_session=True,
-                             preexec_fn=_die_with_parent)
+    # handler between its fork and its exec. A signal waits until the test
+    # catches it: the first process of a namespace ignores one it does not
+    # catch. It dies with its parent, and the test with it.
     asked = []
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, lambda number, frame: asked.append(number))
+    sys.stdout.flush()
+    inner = subprocess.Popen(unshare + [sys.executable] + sys.argv, start_new_session=True,
+                             preexec_fn=_die_with_parent)
     while inner.poll() is None:
         # The test is unshare's one child, once unshare has forked it.
         test = _children(inner.pid)
-        while asked and test:
+        while asked and test and _catches(test[0], asked[0]):
             try:
                 os.kill(test[0], asked.pop(0))
             except ProcessLookupError:
@@ -81,6 +82,16 @@ def isolate():
         time.sleep(POLL)
     status = inner.returncode
     sys.exit(status if status >= 0 else 128 - status)
+
+
+def _catches(pid, number):
+    """Whether the process has a handler for that signal."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            caught = next(line.split()[1] for line in f if line.startswith("SigCgt:"))
+    except (OSError, StopIteration):
+        return False
+    return bool(int(caught, 16) >> (number - 1) & 1)
 
 
 class Process:
