@@ -9,7 +9,10 @@
 set -euo pipefail
 copy=$(realpath "$1")
 work=$(mktemp -d)
-trap 'kill "$writer" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The writer ends at the next megabyte once told, and is waited for, so that
+# nothing is written into the folder as it is removed.
+stop() { touch "$work/stop"; wait; }
+trap 'stop; rm -rf "$work"' EXIT
 src=$work/src dest=$work/dest
 git init -q "$src"
 cd "$src"
@@ -24,11 +27,10 @@ echo new >new.txt
 mkdir build && echo object >build/ignored.o
 # A megabyte at a time, so that tar is always reading a file that grows.
 head -c 1048576 /dev/zero >run.log
-(while :; do head -c 1048576 /dev/zero >>run.log; done) &
-writer=$!
+(while [ ! -e "$work/stop" ]; do head -c 1048576 /dev/zero >>run.log; done) &
 
 bash "$copy" "$src" "$dest" || { echo "FAIL: the copy ended with $? while run.log grew"; exit 1; }
-kill "$writer"
+stop
 faults=()
 [ "$(cat "$dest/core/tracked.cpp")" = edited ] || faults+=("core/tracked.cpp not as it is now")
 [ -f "$dest/new.txt" ] || faults+=("the new file new.txt not copied")
