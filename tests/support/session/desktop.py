@@ -206,9 +206,7 @@ class Play:
         """The program ends with 0 (the sanitizer build checks for leaks at
         its exit, which takes its time), having written nothing to its
         standard error, and leaves no window."""
-        self.s.wait_for(lambda: not self.game.process.alive(),
-                        lambda: f"the game still runs {timeout} s on: {self.desktop.windows()}", timeout)
-        code = self.game.process.popen.returncode
+        code = self.game.ended(timeout, lambda: f"the game still runs {timeout} s on: {self.desktop.windows()}")
         report.check(code == 0, f"the game ended with {code}: {self.game.written()}")
         self.game.nothing_written()
         titles = {self.layout[k]["title"] for k in ("game", "about", "splash")}

@@ -38,7 +38,8 @@ class Game(Piece):
         written = self.written().strip()
         return report.check(not written, "the game wrote to its standard error:\n" + written)
 
-    def ended(self, timeout=TIMEOUT):
-        """Its exit status once it has ended; fails when it does not."""
-        self.session.wait_for(lambda: not self.process.alive(), "the game did not end", timeout)
+    def ended(self, timeout=TIMEOUT, what="the game did not end"):
+        """Its exit status once it has ended; fails with WHAT (a message, or
+        a function that makes one) when it does not."""
+        self.session.wait_for(lambda: not self.process.alive(), what, timeout)
         return self.process.popen.returncode
