@@ -1,12 +1,53 @@
 #!/usr/bin/env bash
-# Builds the game and runs every test; alongside, builds the tests again with
+# Builds the game and runs every test, on Debian 12 and Debian 13: on this
+# machine for its own release, and at the same time in a root of the other
+# (tools/release-root.sh). On each, alongside, builds the tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs those that
 # sanitizers can find faults in once more. Exits non-zero on any failure.
 # A failing test of the real program says where its logs are (under
-# build/tests/ui/logs/).
+# build/tests/ui/logs/, and build/debian-N/vintobolt/build/tests/ui/logs/
+# for the release in a root).
+#
+# Usage: ./test.sh            both releases
+#        ./test.sh 12|13      that release alone
 set -euo pipefail
 cd "$(dirname "$0")"
+here=$( . /etc/os-release 2>/dev/null && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}" || true)
+releases=("$@")
+(($#)) || releases=(12 13)
+run_here=
+others=()
+for release in "${releases[@]}"; do
+    case $release in
+        12|13) ;;
+        *) echo "usage: $0 [12|13]" >&2; exit 2 ;;
+    esac
+    if [ "$release" = "$here" ]; then run_here=1; else others+=("$release"); fi
+done
+# Not a Debian 12 or 13 machine: the tests run here too, beside both roots.
+[ -n "$here" ] && [ "$here" = 12 -o "$here" = 13 ] || run_here=1
+
 tools/setup.sh test
+
+# The other release in its root, its output kept in build/debian-N.log and
+# shown when it ends.
+mkdir -p build
+root_runs=()
+for release in "${others[@]}"; do
+    tools/release-root.sh "$release" build >"build/debian-$release.log" 2>&1 &
+    root_runs+=("$release:$!")
+done
+root_results() {
+    local status=0 run
+    for run in "${root_runs[@]}"; do
+        wait "${run#*:}" || { local s=$?; ((s == 77)) || status=$s; }
+        echo "== Debian ${run%%:*} in its root (build/debian-${run%%:*}.log):"
+        grep -v '^\[ *[0-9]*%\]' "build/debian-${run%%:*}.log" || true
+    done
+    return "$status"
+}
+if [ -z "$run_here" ]; then root_results; exit; fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # The benchmarks and the developers' tools are built too, so that they keep
@@ -36,10 +77,14 @@ sanitized >build-sanitize/stage.log 2>&1 &
 sanitizer_stage=$!
 
 # The game and every test, the first stage.
-cmake --build build -j "$jobs" || { wait "$sanitizer_stage"; exit 1; }
 status=0
-ctest --test-dir build --output-on-failure -j "$jobs" || status=$?
+if cmake --build build -j "$jobs"; then
+    ctest --test-dir build --output-on-failure -j "$jobs" || status=$?
+else
+    status=1
+fi
 wait "$sanitizer_stage" || status=$?
 echo "== With the sanitizers (build-sanitize/stage.log):"
 grep -v '^\[ *[0-9]*%\]' build-sanitize/stage.log || true
+root_results || status=$?
 exit "$status"

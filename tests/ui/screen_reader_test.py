@@ -76,7 +76,7 @@ def controls(reader, window):
     place = reader.named("label", "мастерская", window)
     check(place is not None and place.description != "",
           "no place label named мастерская, described")
-    images = reader.all(lambda a: a.getRoleName() == "image", window)
+    images = reader.all(lambda a: reader.role(a) == "image", window)
     hidden = [a for a in images if not reader.showing(a)]
     check(len(hidden) == PICTURE_HOLDERS, "%d hidden pictures, not %d" % (len(hidden), PICTURE_HOLDERS))
     check(all(reader.showing(a) for a in images if a.name in ("картинка места", "логотип игры")),
@@ -147,7 +147,7 @@ def play(s, program):
         return [h for h in reader.heard if h[0].startswith(INSERTED) and h[2] == LOG]
 
     def in_list(field, word):
-        listing = next((c for c in field.parent if c.getRoleName() == "list"), None)
+        listing = next((c for c in field.parent if reader.role(c) == "list"), None)
         return listing is not None and word in [item.name for item in listing]
 
     def type_into(name, word):

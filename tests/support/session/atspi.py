@@ -25,6 +25,9 @@ class Reader:
         from gi.repository import GLib
 
         self.pyatspi = pyatspi
+        Role = pyatspi.Atspi.Role
+        self._roles = {int(getattr(Role, name)): name.lower().replace("_", " ")
+                       for name in dir(Role) if name.isupper()}
         self.context = GLib.MainContext.default()
         self.heard = []  # (event type, source role, source name, detail1, detail2, text)
         for kind in events:
@@ -32,10 +35,16 @@ class Reader:
         self.text = ""  # the log's text at the last look (added)
         self._log = self._focused = None
 
+    def role(self, accessible):
+        """Its role by the name of its constant ("push button" for
+        Atspi.Role.PUSH_BUTTON): the names AT-SPI gives changed in 2.56
+        ("button")."""
+        return self._roles[int(accessible.getRole())]
+
     def _hear(self, event):
         source = event.source
         text = event.any_data if isinstance(event.any_data, str) else None
-        self.heard.append((event.type, source.getRoleName(), source.name, event.detail1,
+        self.heard.append((event.type, self.role(source), source.name, event.detail1,
                            event.detail2, text))
 
     def _turn(self):
@@ -90,7 +99,7 @@ class Reader:
     def named(self, role, name, within=None):
         """The object of that role (as AT-SPI names it: "push button") and
         accessible name."""
-        return self.descendant(lambda a: a.getRoleName() == role and a.name == name, within)
+        return self.descendant(lambda a: self.role(a) == role and a.name == name, within)
 
     def labels(self, accessible):
         """The names of the labels that label the object."""
@@ -101,7 +110,7 @@ class Reader:
     def field(self, name, within=None):
         """A selector's text field, which only its label names (a reader
         says the name of a nameless field whose text is empty)."""
-        return self.descendant(lambda a: a.getRoleName() == "text" and not a.name
+        return self.descendant(lambda a: self.role(a) == "text" and not a.name
                                and name in self.labels(a), within)
 
     def showing(self, accessible):
@@ -146,13 +155,13 @@ class Reader:
                 return self.text_of(self._focused)
         except Exception:  # gone with its window
             pass
-        self._focused = self.descendant(lambda a: a.getRoleName() == "text"
+        self._focused = self.descendant(lambda a: self.role(a) == "text"
                                         and a.getState().contains(focused))
         return self.text_of(self._focused) if self._focused is not None else None
 
     def place(self):
         """The place caption's text."""
-        label = self.descendant(lambda a: a.getRoleName() == "label"
+        label = self.descendant(lambda a: self.role(a) == "label"
                                 and a.description == PLACE_DESCRIPTION)
         return label.name if label is not None else ""
 
@@ -162,4 +171,4 @@ class Reader:
         if window is None:
             return []
         return [self.text_of(a) if "Text" in a.get_interfaces() else a.name
-                for a in self.all(lambda a: a.getRoleName() == "label", window)]
+                for a in self.all(lambda a: self.role(a) == "label", window)]

@@ -257,13 +257,14 @@ class Session:
             pause()
 
     def close(self):
-        for piece in reversed(self.pieces):
-            piece.stopping(self)
-        for piece in reversed(self.pieces):
-            try:
-                piece.stop(self)
-            except Exception as error:  # the rest is ended all the same
-                print("stopping %s: %s" % (type(piece).__name__, error), file=sys.stderr)
+        # A piece's own fault while it ends is told, and ends nothing else,
+        # nor takes the place of the test's outcome (a failure, a skip).
+        for step in ("stopping", "stop"):
+            for piece in reversed(self.pieces):
+                try:
+                    getattr(piece, step)(self)
+                except Exception as error:
+                    print("%s %s: %s" % (step, type(piece).__name__, error), file=sys.stderr)
         for process in reversed(self.processes):
             process.stop()
         end_descendants()

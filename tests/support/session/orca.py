@@ -30,6 +30,7 @@ class Orca(Piece):
 
     def __init__(self, listener, env=None):
         self.listener, self.env = listener, env
+        self.processes = []  # none until it starts (it may skip before)
 
     def start(self, session):
         others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
@@ -52,7 +53,9 @@ class Orca(Piece):
         # the signal at its next wake-up, at the latest within five seconds,
         # and at once when the game's windows go, as they do before Orca is
         # stopped.
-        self.process.signal(signal.SIGTERM)
+        if self.processes:
+            self.processes[0].signal(signal.SIGTERM)
 
     def stop(self, session):
-        self.process.stop(grace=8)
+        for process in self.processes:
+            process.stop(grace=8)
