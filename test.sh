@@ -34,7 +34,7 @@ tools/setup.sh test
 mkdir -p build
 root_runs=()
 for release in "${others[@]}"; do
-    tools/release-root.sh "$release" build >"build/debian-$release.log" 2>&1 &
+    tools/release-root.sh "$release" >"build/debian-$release.log" 2>&1 &
     root_runs+=("$release:$!")
 done
 root_results() {

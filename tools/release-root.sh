@@ -15,12 +15,18 @@
 # /sys and /dev from this machine, an empty /tmp and /run, an empty
 # environment; everything it starts ends with it.
 #
-# Usage: tools/release-root.sh <release number> [<build dir>]
+# Usage: tools/release-root.sh <release number> [<command>...]
+#   runs ./test.sh for that release there, or the command given, in the copy
+#   of the checkout (a build there is kept from run to run: for example
+#   `tools/release-root.sh 13 ctest --test-dir build -R game_with_orca`
+#   after a first run)
 # Without root, says which command to run instead and exits 77.
 set -euo pipefail
 release=$1
+shift
 src=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${2:-$src/build}")
+build=$src/build
+(($#)) || set -- bash test.sh "$release"
 case $release in
     12) suite=bookworm ;;
     13) suite=trixie ;;
@@ -75,13 +81,15 @@ in_root() {  # <dir mounted at /work> <command...>
 }
 
 # The copy of the checkout, a repository of its own (the set-up tests copy
-# it with git as they copy this one).
+# it with git as they copy this one); its build folders stay.
 work=$build/debian-$release
-rm -rf "$work/vintobolt"
-bash "$src/tests/support/copy_checkout.sh" "$src" "$work/vintobolt"
-git -C "$work/vintobolt" init -q
-git -C "$work/vintobolt" add -A
-git -C "$work/vintobolt" -c user.name=test -c user.email=test@invalid commit -q -m "the checkout as it is"
+copy=$work/vintobolt
+mkdir -p "$copy"
+find "$copy" -mindepth 1 -maxdepth 1 ! -name 'build*' ! -name .git -exec rm -rf {} +
+bash "$src/tests/support/copy_checkout.sh" "$src" "$copy"
+git -C "$copy" init -q
+git -C "$copy" add -A
+git -C "$copy" -c user.name=test -c user.email=test@invalid commit -q --allow-empty -m "the checkout as it is"
 
 # Installs what is missing (the set-up the tests' own run does too; alone,
 # since apt allows one at a time), then tests with the lock shared.
@@ -93,5 +101,5 @@ in_root "$work" bash /work/vintobolt/tools/setup.sh test >"$work/setup.log" 2>&1
 }
 grep -q '^Installing:' "$work/setup.log" && echo "Debian $release: set up in $(seconds "$start") s"
 flock -s "$lock"
-echo "Debian $release: testing in its root; the build and the logs are in $work/vintobolt/build"
-in_root "$work" bash /work/vintobolt/test.sh "$release"
+echo "Debian $release: in its root; the build and the logs are in $copy/build"
+in_root "$work" bash -c 'cd /work/vintobolt && exec "$@"' - "$@"
