@@ -111,7 +111,9 @@ class DeviceHelper(wayland_client.Pointer, wayland_client.Keyboard):
 
 
 def clear_stale_x_locks():
-    """Takes away the lock files of X displays that no server serves. An X
+    """Makes the X sockets' directory where the system has not (a fresh
+    /tmp of a container; KWin 6 needs it there), and takes away the lock
+    files of X displays that no server serves. An X
     server ended with its PID namespace (a test killed outright) leaves its
     lock behind, naming a process by its number in that namespace; in
     another test's namespace that number is as likely as not one of the
@@ -119,6 +121,9 @@ def clear_stale_x_locks():
     live one, and after fifty such gives up starting Xwayland. A display is
     served while its abstract socket is bound (every test shares the
     machine's network namespace)."""
+    if not os.path.isdir("/tmp/.X11-unix"):
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
+        os.chmod("/tmp/.X11-unix", 0o1777)
     with open("/proc/net/unix") as f:
         served = {line.split()[-1] for line in f if "@/tmp/.X11-unix/X" in line}
     for name in os.listdir("/tmp"):
@@ -130,6 +135,14 @@ def clear_stale_x_locks():
                         os.remove(path)
                     except OSError:
                         pass
+
+
+def major_version(argv):
+    """The major version a program prints with --version ("kwin 6.3.6",
+    "GNOME Shell 48.7"): where the pieces differ between the releases."""
+    printed = subprocess.run(argv + ["--version"], capture_output=True, text=True).stdout
+    words = [w for w in printed.split() if w[:1].isdigit()]
+    return int(words[0].split(".")[0]) if words else 0
 
 
 def read(path):
@@ -377,6 +390,8 @@ class KWin(Desktop):
         with open(self.user.file("kwin_windows.js")) as f:
             self.script = f.read()
         self.scripts = 0
+        # KWin 6 puts a loaded script at /Scripting/Script<n>, KWin 5 at /<n>.
+        self.script_path = "/Scripting/Script%d" if major_version([kwin]) >= 6 else "/%d"
 
     def windows(self):
         """Through a script that prints them to KWin's log."""
@@ -388,7 +403,7 @@ class KWin(Desktop):
         name = f"vintobolt-{self.scripts}"
         call = lambda *a: self.bus.call("org.kde.KWin", *a)
         (number,) = call("/Scripting", "org.kde.kwin.Scripting", "loadScript", "(ss)", path, name)
-        call(f"/{number}", "org.kde.kwin.Script", "run")
+        call(self.script_path % number, "org.kde.kwin.Script", "run")
 
         def printed():
             log = self.said()
@@ -434,7 +449,20 @@ class GnomeShell(Desktop):
         # not told again: told, it would hold the game's notice back for as
         # long as the test gives the shell no input.
         open(os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "lock-warning-shown"), "w").close()
-        shutil.copytree(self.user.file("gnome-shell-extension"), os.path.join(extensions, self.EXTENSION))
+        # GNOME Shell 45 and later load an extension as a module, 43 and 44
+        # as a script.
+        self.version = major_version(["gnome-shell"])
+        # Whether a window is being moved: mutter 44 and later tell only
+        # whether the display is grabbed (by a window's drag, in the tests).
+        self.moving = ("global.display.is_grabbed()" if self.version >= 44
+                       else "global.display.get_grab_op() !== 0")
+        # A notification's text: its body from GNOME Shell 46 on.
+        self.notification_body = "body" if self.version >= 46 else "bannerBodyText"
+        source, extension = self.user.file("gnome-shell-extension"), os.path.join(extensions, self.EXTENSION)
+        os.makedirs(extension)
+        shutil.copy(os.path.join(source, "metadata.json"), extension)
+        shutil.copy(os.path.join(source, "module.js" if self.version >= 45 else "legacy.js"),
+                    os.path.join(extension, "extension.js"))
         self.user.own()
         self.env.update(GSETTINGS_BACKEND="keyfile", XDG_CURRENT_DESKTOP="GNOME")
         # The screen cast that carries remote input runs on PipeWire.
@@ -492,20 +520,21 @@ class GnomeShell(Desktop):
             .map(w => { const r = w.frame_rect_to_client_rect(w.get_frame_rect());
                         return {title: w.get_title(), x: r.x, y: r.y, w: r.width, h: r.height,
                                 focused: w.has_focus(), attention: w.demands_attention,
-                                moving: w.has_focus() && global.display.get_grab_op() !== 0}; })""")
+                                moving: w.has_focus() && %s}; })""" % self.moving)
 
     def attention(self, window):
         """GNOME Shell tells of a window that demands attention in a
         notification; a click on its banner brings the window forward."""
-        shown = """(t => t._banner && t._notification.bannerBodyText.includes(%s)
-                    && t._notificationState === imports.ui.messageTray.State.SHOWN)(Main.messageTray)"""
+        body = self.notification_body
+        shown = f"""(t => t._banner && t._notification.{body}.includes(%s)
+                    && t._notificationState === 2 /* State.SHOWN */)(Main.messageTray)"""
         if not self.session.wait_for(lambda: self.eval(shown % json.dumps(window["title"])), "",
                                      on_timeout=lambda message: None):
             return None
         x, y, w, h = self.eval("""(() => { const b = Main.messageTray._bannerBin;
             const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();
             return [x, y, w, h].map(Math.round); })()""")
-        text = self.eval("(n => `${n.title}: ${n.bannerBodyText}`)(Main.messageTray._notification)")
+        text = self.eval("(n => `${n.title}: ${n.%s}`)(Main.messageTray._notification)" % body)
         self.pointer.click(x + w // 2, y + h // 2)
         self.session.wait_for(
             lambda: self.find(window["title"], (window["w"], window["h"]))["focused"],
