@@ -18,6 +18,7 @@
 #include "player.h"
 #include "bus_service.h"
 #include "program.h"
+#include "start.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::BusService;

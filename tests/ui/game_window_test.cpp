@@ -13,6 +13,7 @@
 #include "pictures.h"
 #include "player.h"
 #include "program.h"
+#include "start.h"
 #include "winning_path.h"
 
 using namespace vintobolt::testing;
