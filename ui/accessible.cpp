@@ -17,7 +17,10 @@ constexpr char kRole[] = "vintoboltAccessibleRole";
 
 QAccessibleInterface* gameInterfaces(const QString&, QObject* object)
 {
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+    // Qt 6's own interface for the log misplaces its lines (docs/workarounds.md).
     if (auto* log = dynamic_cast<LogBox*>(object)) return accessibleInterface(log);
+#endif
     if (auto* field = dynamic_cast<SelectorField*>(object)) return accessibleInterface(field);
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;

@@ -66,7 +66,7 @@ SelectorBox* selectorBox(const char* name, const char* accessible, const char* h
     // no name of its own (its accessible interface): Orca says the name of a
     // text field whose text is empty (or, as a placeholder that is the
     // selector's name, told as empty) in place of the text, and so the name
-    // twice.
+    // twice (a workaround of Orca, docs/workarounds.md).
     for (QWidget* named : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->field())}) {
         auto* title = new QLabel(QString::fromUtf8(accessible), named->parentWidget());
         title->setBuddy(named);

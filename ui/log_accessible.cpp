@@ -20,7 +20,8 @@ namespace {
 // (a reader's review of the screen then mixes the lines of different
 // paragraphs), and moves the caret wherever a reader asks, warning on
 // standard error when a reader asks for one past the end, as Orca's Say all
-// does. Lines here are the lines as wrapped on the screen.
+// does. Lines here are the lines as wrapped on the screen. A workaround of
+// Qt 6, built for Qt 6 alone (the factory's guard; docs/workarounds.md).
 class LogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LogAccessible(LogBox* log) : QAccessibleWidget(log, QAccessible::EditableText) {}

@@ -96,11 +96,13 @@ void Program::showGame()
         // open only with a token that vouches for the player's input: the
         // surface under the pointer and the serial of the press, which its
         // grab keeps. Qt 6.4 asks for one with the serial of the last input,
-        // which by the click is the release's.
+        // which by the click is the release's (docs/workarounds.md).
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
         connect(gameWindow, &FrmGame::aboutPressed, this, [this] {
             aboutBroughtAtPress = about() != nullptr;
             if (aboutBroughtAtPress) bringAboutForward();
         });
+#endif
         connect(gameWindow, &FrmGame::exitAsked, this, &Program::exitAll);
         // Exit and New game close the window once the program has let go of
         // it; a close it did not ask for (Alt+F4, the window manager's close

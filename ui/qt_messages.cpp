@@ -41,7 +41,8 @@ namespace {
 // Neither warning says anything about the game that a player or a
 // maintainer could act on, and a screen reader's user would see them on
 // every run. The texts are Qt's own words, the same in every Qt 6 to date;
-// another Qt may word them otherwise, and there nothing is filtered.
+// another Qt may word them otherwise, and there nothing is filtered
+// (docs/workarounds.md).
 bool isLateKeyAnswer(const QString& message)
 {
     return message.startsWith(QLatin1String("QSpiApplication::keyEventError"))
