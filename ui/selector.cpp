@@ -304,6 +304,7 @@ void SelectorBox::showPopup()
 #endif
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
 namespace {
 
 // Qt picks on the key's shortcut override, and again on the key itself when a
@@ -316,6 +317,7 @@ bool isEnter(const QEvent* event)
 }
 
 }  // namespace
+#endif
 
 // The pick made here on Enter, once: a workaround of Qt 6 (docs/workarounds.md).
 bool SelectorBox::eventFilter(QObject* watched, QEvent* event)
