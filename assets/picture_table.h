@@ -2,14 +2,13 @@
 // Every picture of the game, in one table: the name of its drawing (compiled
 // in as :/pictures/<name>.svg), the size in logical pixels at which it is laid
 // out (the drawing's own size), and what a screen reader says of it. The
-// eleven scenes come first, in the order of the picture set's holders, whose
-// names they bear. No Qt here: the windows, the picture test and the contact
+// eleven scenes come first, in the order of Picture, whose names they bear. No Qt here: the windows, the picture test and the contact
 // sheet all read this table.
 
 #include <array>
 #include <string_view>
 
-#include "window.h"
+#include "picture.h"
 
 namespace vintobolt {
 
@@ -78,12 +77,12 @@ constexpr const PictureEntry* findPicture(std::string_view name) {
     return nullptr;
 }
 
-// The entry of a holder of the picture set.
-constexpr const PictureEntry& pictureEntry(Picture holder) {
-    return kPictureTable[static_cast<size_t>(holder)];
+// The entry of a scene.
+constexpr const PictureEntry& pictureEntry(Picture scene) {
+    return kPictureTable[static_cast<size_t>(scene)];
 }
 
-// The scenes stand first, one for each holder and in the holders' order.
+// The scenes stand first, one for each Picture and in its order.
 static_assert(kPictureTable.size() >= kPictureCount);
 static_assert(pictureEntry(Picture::imgWorkshop).name == "imgWorkshop" &&
               pictureEntry(Picture::imgBanja).name == "imgBanja" &&
@@ -96,6 +95,6 @@ static_assert(pictureEntry(Picture::imgWorkshop).name == "imgWorkshop" &&
               pictureEntry(Picture::imgTunnel).name == "imgTunnel" &&
               pictureEntry(Picture::imgSky).name == "imgSky" &&
               pictureEntry(Picture::imgForest).name == "imgForest",
-              "the scene entries follow the holders of the picture set");
+              "the scene entries follow Picture");
 
 }  // namespace vintobolt

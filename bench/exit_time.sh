@@ -3,17 +3,17 @@
 # its own (the session library's, through run_in_session.py). Each run opens
 # the game, opens About, clicks Exit and times, from the click, the game
 # window's unmapping (seen by xev) and the end of the process (wait). Prints
-# each run and the medians. The game window's size and the buttons' places
-# come from the layout file the build writes (tests/ui/layout.json).
+# each run and the medians. The game window's width, the buttons' places and
+# the medians come from exit_figures, built beside the benchmark.
 #
-# Usage: exit_time.sh path/to/vintobolt path/to/layout.json [runs]
+# Usage: exit_time.sh path/to/vintobolt path/to/exit_figures [runs]
 set -euo pipefail
 if [ -z "${VINTOBOLT_EXIT_TIME_IN_SESSION:-}" ]; then
     VINTOBOLT_EXIT_TIME_IN_SESSION=1 exec /usr/bin/python3 \
         "$(dirname "$0")/../tests/support/run_in_session.py" --x11 --window-manager --bus -- \
         bash "$0" "$@"
 fi
-game=$1 layout=$2 runs=${3:-10}
+game=$1 figures=$2 runs=${3:-10}
 # xdotool's patterns are Russian.
 export LC_ALL=C.UTF-8
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -21,13 +21,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The game window's client size, and the middles of About and Exit in it.
-read -r width about_x about_y exit_x exit_y < <(/usr/bin/python3 - "$layout" <<'PY'
-import json, sys
-game = json.load(open(sys.argv[1]))["game"]
-middle = lambda x, y, w, h: "%d %d" % (x + w // 2, y + h // 2)
-print(game["size"][0], middle(*game["controls"]["cmdAbout"]), middle(*game["controls"]["cmdExit"]))
-PY
-)
+read -r width about_x about_y exit_x exit_y < <("$figures" places)
+[ -n "$exit_y" ] || fail "exit_figures did not find the game window's buttons"
 
 # Polls, 20 times a second, until the command holds or the seconds are up.
 wait_until() {
@@ -88,6 +83,6 @@ for run in $(seq "$runs"); do
     unmapped+=("$(ms "$click" "$unmap")") ended+=("$(ms "$click" "$end")")
     echo "run $run: window unmapped after ${unmapped[-1]} ms, process ended after ${ended[-1]} ms"
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+median() { "$figures" median "$@"; }
 echo "median of $runs runs from the Exit click: window unmapped $(median "${unmapped[@]}") ms," \
      "process ended $(median "${ended[@]}") ms"

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "median.h"
+
 namespace {
 
 struct Run {
@@ -48,14 +50,6 @@ bool launch(const char* program, Run& run)
         return false;
     }
     return true;
-}
-
-template <class T>
-T median(std::vector<T> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "frm_splash.h"
 #include "program.h"
+#include "start.h"
 
 namespace {
 

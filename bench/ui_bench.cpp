@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frm_game.h"
+#include "median.h"
 #include "program.h"
 
 namespace {
@@ -31,12 +32,6 @@ const std::string kEntry =
     "\r\n-------------------\r\n"
     "Это любимая комната Кузи: здесь он возится со всевозможными механизмами и чинит роботов. "
     "Теперь работу ему облегчают два робота, которыми он управляет с пульта.";
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // One press of the button with these texts in the selectors, until the
 // window has painted the result.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 namespace vintobolt {
 
 // What Kuzya has done so far. All false when a game starts. Only tapOpen and
@@ -22,5 +26,39 @@ struct GameFlags {
 
     bool operator==(const GameFlags&) const = default;
 };
+
+// Every flag by its name, in the order above: what the tests name a flag by
+// and go through all of them with.
+struct NamedFlag {
+    std::string_view name;
+    bool GameFlags::*flag;
+};
+inline constexpr std::array kFlags = {
+    NamedFlag{"wineDrunk", &GameFlags::wineDrunk},
+    NamedFlag{"tapOpen", &GameFlags::tapOpen},
+    NamedFlag{"washed", &GameFlags::washed},
+    NamedFlag{"bunEaten", &GameFlags::bunEaten},
+    NamedFlag{"chestOpened", &GameFlags::chestOpened},
+    NamedFlag{"mapOpened", &GameFlags::mapOpened},
+    NamedFlag{"soapFound", &GameFlags::soapFound},
+    NamedFlag{"poolFull", &GameFlags::poolFull},
+    NamedFlag{"pressTested", &GameFlags::pressTested},
+    NamedFlag{"magnetUsed", &GameFlags::magnetUsed},
+    NamedFlag{"clothesWashed", &GameFlags::clothesWashed},
+    NamedFlag{"clothesDried", &GameFlags::clothesDried},
+    NamedFlag{"fanBroken", &GameFlags::fanBroken},
+    NamedFlag{"barrelFilled", &GameFlags::barrelFilled},
+};
+
+// A flag added to GameFlags and not here, or one named twice, stops the build
+// (every flag is a bool, one byte).
+constexpr bool everyFlagOnce()
+{
+    for (std::size_t i = 0; i < kFlags.size(); ++i)
+        for (std::size_t j = i + 1; j < kFlags.size(); ++j)
+            if (kFlags[i].flag == kFlags[j].flag || kFlags[i].name == kFlags[j].name) return false;
+    return kFlags.size() == sizeof(GameFlags);
+}
+static_assert(everyFlagOnce(), "kFlags names every flag of GameFlags once");
 
 }  // namespace vintobolt

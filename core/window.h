@@ -7,17 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace vintobolt {
+#include "picture.h"
 
-// The picture set: hidden holders addressed by name, in the order of the
-// picture table.
-enum class Picture {
-    imgWorkshop, imgBanja, imgLibrary, imgWine, imgGost, imgKitchen,
-    imgTorment, imgCellar, imgTunnel, imgSky, imgForest,
-};
-inline constexpr int kPictureCount = 11;
-static_assert(static_cast<int>(Picture::imgForest) + 1 == kPictureCount,
-              "tables indexed by Picture are sized by kPictureCount");
+namespace vintobolt {
 
 // The three editable drop-down lists.
 enum class Selector {
@@ -40,8 +32,8 @@ public:
     virtual void appendLog(std::string_view text) = 0;
     // Replaces the whole log; only a new game does this.
     virtual void setLog(std::string_view text) = 0;
-    // Shows the picture of one holder as the scene.
-    virtual void showPicture(Picture holder) = 0;
+    // Shows the picture as the scene.
+    virtual void showPicture(Picture picture) = 0;
     // Writes a place key into the place caption, which moves the hero.
     virtual void setPlaceCaption(std::string_view key) = 0;
     // Clears the list, sets the text to the placeholder, adds the items in order.

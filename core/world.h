@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "flags.h"
+#include "picture.h"
 #include "rule.h"
-#include "window.h"
 
 namespace vintobolt {
 

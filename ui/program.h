@@ -8,17 +8,9 @@
 #include <QtCore/QVariantMap>
 #include <QtGui/QScreen>
 
-#include <functional>
-#include <optional>
-
 #include "pictures.h"
 
 namespace vintobolt::ui {
-
-// The program's name, desktop entry and icon, and Qt's own texts in Russian,
-// set before its first window; Qt's warnings of a screen reader's late
-// answers to keys kept off the standard error.
-void setUpApplication();
 
 class BusService;
 class FrmAbout;
@@ -78,23 +70,5 @@ private:
     // open there, not on the primary screen.
     QPointer<QScreen> playScreen;
 };
-
-// The command line: -v or --version and -h or --help are answered on the
-// standard output, status 0; any other argument is an error on the standard
-// error, status 2. Nothing for none: the game starts. No window is opened to
-// answer. run() reads it before QApplication, needing no display, unless it
-// holds other single-dash options, which may be Qt's own (-platform, -style,
-// -session...): then it reads what Qt leaves of it, and nothing Qt says
-// meanwhile reaches the terminal if the line is answered.
-std::optional<int> answerCommandLine(int argc, char* argv[]);
-
-// The program's start, shared by main() and the start-up benchmark: the
-// command line answered, if it asks anything; without a desktop to open the
-// windows on, one line on the standard error and 1; else the application with
-// its name, desktop entry, icon and Qt's own texts in Russian; the game's name
-// on the session bus (another start hands over to the running game and ends
-// here with 0); then the splash and the event loop.
-// `started`, if given, is called once the splash is shown.
-int run(int argc, char* argv[], const std::function<void(Program&)>& started = {});
 
 }  // namespace vintobolt::ui

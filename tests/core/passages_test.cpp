@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "log_reading.h"
@@ -23,21 +24,9 @@ GameFlags flagsNamed(const std::string& names) {
     GameFlags f;
     std::istringstream in(names);
     for (std::string name; in >> name;) {
-        bool* flag = name == "wineDrunk"       ? &f.wineDrunk
-                     : name == "tapOpen"       ? &f.tapOpen
-                     : name == "washed"        ? &f.washed
-                     : name == "bunEaten"      ? &f.bunEaten
-                     : name == "chestOpened"   ? &f.chestOpened
-                     : name == "mapOpened"     ? &f.mapOpened
-                     : name == "soapFound"     ? &f.soapFound
-                     : name == "poolFull"      ? &f.poolFull
-                     : name == "pressTested"   ? &f.pressTested
-                     : name == "magnetUsed"    ? &f.magnetUsed
-                     : name == "clothesWashed" ? &f.clothesWashed
-                     : name == "clothesDried"  ? &f.clothesDried
-                     : name == "fanBroken"     ? &f.fanBroken
-                     : name == "barrelFilled"  ? &f.barrelFilled
-                                               : nullptr;
+        const auto named = std::find_if(kFlags.begin(), kFlags.end(),
+                                        [&](const NamedFlag& flag) { return flag.name == name; });
+        bool* flag = named == kFlags.end() ? nullptr : &(f.*(named->flag));
         if (flag)
             *flag = true;
         else

@@ -29,12 +29,10 @@ constexpr unsigned kSeedsPerShard = 25;
 constexpr int kCommandsPerGame = 3000;  // 1,200,000 commands in all
 
 // Every flag but tapOpen and poolFull, which toggle, stays true once set.
-constexpr bool GameFlags::*kOneWayFlags[] = {
-    &GameFlags::wineDrunk, &GameFlags::washed, &GameFlags::bunEaten, &GameFlags::chestOpened,
-    &GameFlags::mapOpened, &GameFlags::soapFound, &GameFlags::pressTested,
-    &GameFlags::magnetUsed, &GameFlags::clothesWashed, &GameFlags::clothesDried,
-    &GameFlags::fanBroken, &GameFlags::barrelFilled,
-};
+bool oneWay(const NamedFlag& named)
+{
+    return named.flag != &GameFlags::tapOpen && named.flag != &GameFlags::poolFull;
+}
 
 constexpr std::string_view kLossBanner = "-------------------[!провал!]-------------------";
 constexpr std::string_view kWinBanner = "-------------------[!игра пройдена!]-------------------";
@@ -277,8 +275,8 @@ public:
         for (const Place& place : places()) keyed = keyed || window_->caption == place.key;
         EXPECT_TRUE(keyed) << where() << ": caption " << window_->caption;
 
-        for (const auto flag : kOneWayFlags) {
-            if (flagsBefore.*flag && !(game_->flags.*flag)) {
+        for (const NamedFlag& named : kFlags) {
+            if (oneWay(named) && flagsBefore.*named.flag && !(game_->flags.*named.flag)) {
                 ADD_FAILURE() << where() << ": a flag went back to false";
                 ok = false;
             }

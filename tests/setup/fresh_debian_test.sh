@@ -107,7 +107,7 @@ while IFS= read -r owned; do
     done
 done < <(dpkg -S "${libs[@]}" 2>/dev/null || true)
 # The windows ask for Liberation Sans and Liberation Mono before DejaVu
-# (ui/look.cpp), which the package's Depends brings.
+# (ui/looks/look.cpp), which the package's Depends brings.
 needed+=("fonts-liberation2#the windows' fonts")
 
 missing=()

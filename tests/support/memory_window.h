@@ -1,6 +1,6 @@
 #pragma once
-// The game window in memory: what the core's tests, the property test and
-// the benchmarks play against. It starts blank: a new game sets all of it.
+// The game window in memory: what the core's tests and the property test
+// play against. It starts blank: a new game sets all of it.
 
 #include <algorithm>
 #include <string>
@@ -26,7 +26,7 @@ public:
     MemorySelector sub;
     MemorySelector action;
     MemorySelector placeSel;
-    Picture picture = Picture::imgSky;  // no holder means "none shown"
+    Picture picture = Picture::imgSky;  // until a new game shows its own
     bool goEnabled = false;
     bool executeEnabled = false;
     int logFocused = 0;  // how many times the log was given the focus
@@ -59,7 +59,7 @@ public:
     std::string selectorText(Selector which) const override { return selector(which).text; }
     void appendLog(std::string_view text) override { log += text; }
     void setLog(std::string_view text) override { log = text; }
-    void showPicture(Picture holder) override { picture = holder; }
+    void showPicture(Picture shown) override { picture = shown; }
     void setPlaceCaption(std::string_view key) override { caption = key; }
     void refillSelector(Selector which, std::string_view placeholder,
                         std::span<const std::string_view> items) override {

@@ -17,6 +17,7 @@
 #include "pictures.h"
 #include "player.h"
 #include "program.h"
+#include "qt_messages.h"
 #include "winning_path.h"
 #include "texts.h"
 

@@ -1,6 +1,7 @@
 // One game per desktop session: a second start of the real program hands
 // over to the game of this test, which owns the name on a private session
-// bus (the test runs under dbus-run-session), and ends; the game's open
+// bus (the bus of the test's own session, tests/support/run_in_session.py
+// --bus, which ends with it), and ends; the game's open
 // window comes to the front. Without a session bus the program starts a game
 // of its own.
 
@@ -18,6 +19,7 @@
 #include "player.h"
 #include "bus_service.h"
 #include "program.h"
+#include "start.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::BusService;
@@ -73,7 +75,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFileInfo(binary).isExecutable(), qPrintable(binary));
-        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus: the test runs in a session with one (run_in_session.py --bus)");
         vintobolt::ui::setUpApplication();
         program = new Program;
         bus = new BusService;

@@ -4,7 +4,8 @@
 // unset as Qt warns of. Each row runs in one of three places: with no display
 // at all (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM), where opening a
 // window would end the program with Qt's fatal error instead of these
-// answers; on the offscreen platform; and on an X server of the test's own.
+// answers; on the offscreen platform; and on the X server of the test's own
+// session (tests/support/run_in_session.py), which ends with it.
 // A single-dash option that is not the game's goes to Qt first, and those
 // rows answer after Qt has read them, where Qt has something to say.
 
@@ -16,31 +17,19 @@ class CommandLineTest : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void answers_data();
     void answers();
 
 private:
-    QProcess xServer;
     QString display;
 };
 
+// The session's X server, which the rows on X11 are given; no other row sees
+// it.
 void CommandLineTest::initTestCase()
 {
-    // Xvfb writes its display's number once it takes connections.
-    // -noreset: else the server starts over as each run of the game leaves
-    // it, and turns away the next one meanwhile.
-    xServer.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset"});
-    QVERIFY2(xServer.waitForStarted(), "Xvfb does not start");
-    while (!xServer.canReadLine())
-        QVERIFY2(xServer.waitForReadyRead(30000), qPrintable("Xvfb: " + xServer.readAllStandardError()));
-    display = ':' + QString::fromLatin1(xServer.readLine()).trimmed();
-}
-
-void CommandLineTest::cleanupTestCase()
-{
-    xServer.terminate();
-    xServer.waitForFinished();
+    display = qEnvironmentVariable("DISPLAY");
+    QVERIFY2(!display.isEmpty(), "no X server: the test runs in a session with one (run_in_session.py --x11)");
 }
 
 void CommandLineTest::answers_data()

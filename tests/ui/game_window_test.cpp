@@ -13,12 +13,12 @@
 #include "pictures.h"
 #include "player.h"
 #include "program.h"
+#include "start.h"
 #include "winning_path.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::LogBox;
-using vintobolt::ui::PictureSet;
 using vintobolt::ui::Program;
 
 namespace {
@@ -47,8 +47,9 @@ private:
     FrmGame* game = nullptr;
 
     QString caption() const { return child<QLabel>(game, "lblPlace")->text(); }
-    qint64 pictureKey(const char* holder) const { return child<QLabel>(game, holder)->pixmap().cacheKey(); }
-    qint64 scene() const { return pictureKey("imgGame"); }
+    // The picture of that name in the program's set, and the scene's.
+    qint64 pictureKey(const char* name) const { return program->pictures().picture(name).cacheKey(); }
+    qint64 scene() const { return child<QLabel>(game, "imgGame")->pixmap().cacheKey(); }
 
     // Picks the place and presses Go; returns what the log gained.
     QString go(const QString& place)
@@ -154,13 +155,12 @@ void GameWindowTest::window()
     QCOMPARE(label2->height(), 17);
     QVERIFY(label2->width() >= label2->fontMetrics().horizontalAdvance("Vintobolt"));
 
-    // The picture set: eleven hidden holders of 256 x 256 pixels.
-    for (int i = 0; i < vintobolt::kPictureCount; ++i) {
-        auto* image = child<QLabel>(game, qPrintable(PictureSet::holderName(vintobolt::Picture(i))));
-        QVERIFY(image);
-        QVERIFY(!image->isVisible());
-        QCOMPARE(image->pixmap().deviceIndependentSize(), QSizeF(256, 256));
-    }
+    // The scenes, 256 x 256 pixels each, come from the program's picture
+    // set; no picture waits in a label out of sight.
+    for (int i = 0; i < vintobolt::kPictureCount; ++i)
+        QCOMPARE(program->pictures().scene(vintobolt::Picture(i)).deviceIndependentSize(), QSizeF(256, 256));
+    for (const QLabel* label : game->findChildren<QLabel*>())
+        QVERIFY2(label->isVisible() || label->pixmap().isNull(), qPrintable(label->objectName()));
     // The window sits in the middle of the screen.
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY((game->geometry().center() - centre).manhattanLength() <= 2);
@@ -281,7 +281,7 @@ void GameWindowTest::typingReplacesPlaceholder()
 // Each place's own picture comes into the scene on arrival.
 void GameWindowTest::arrivalShowsItsPicture_data()
 {
-    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("picture");
     QTest::newRow("баня") << "imgBanja";
     QTest::newRow("библиотека") << "imgLibrary";
     QTest::newRow("винный погреб") << "imgWine";
@@ -293,16 +293,16 @@ void GameWindowTest::arrivalShowsItsPicture_data()
 
 void GameWindowTest::arrivalShowsItsPicture()
 {
-    QFETCH(QString, holder);
+    QFETCH(QString, picture);
     const QString place = QString::fromUtf8(QTest::currentDataTag());
-    QVERIFY(!child<QLabel>(game, qPrintable(holder))->pixmap().isNull());
+    QVERIFY(!program->pictures().picture(picture).isNull());
     // The game starts in the Workshop: leave it first, so the arrival shows something new.
     go("баня");
     if (place == "баня") go("кухня");
-    QVERIFY(scene() != pictureKey(qPrintable(holder)));
+    QVERIFY(scene() != pictureKey(qPrintable(picture)));
     go(place);
     QCOMPARE(caption(), place);
-    QCOMPARE(scene(), pictureKey(qPrintable(holder)));
+    QCOMPARE(scene(), pictureKey(qPrintable(picture)));
 }
 
 // A few turns through the window: typed and picked texts, Execute and Go.

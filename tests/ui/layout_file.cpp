@@ -16,6 +16,7 @@
 #include "frm_splash.h"
 #include "pictures.h"
 #include "program.h"
+#include "start.h"
 
 using namespace vintobolt::ui;
 

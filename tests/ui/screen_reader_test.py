@@ -42,15 +42,14 @@ VICTORY_STORY_LINES = 12
 ENTRIES = {("пульт", "нажать"): 2}
 BUTTONS = ["выполнить", "идти", "заново", "об игре", "выход"]
 SELECTORS = ["объект", "действие", "место"]
-PICTURE_HOLDERS = 11
 INSERTED = "object:text-changed:insert"
 NAMED = "object:property-change:accessible-name"
 
 
 def controls(reader, window):
     """The controls a reader names: the buttons with their press action, the
-    selectors' text fields, the log, the place; the hidden picture holders
-    are not on the screen. Returns (buttons, fields, log, place) by name."""
+    selectors' text fields, the log, the place; every picture is on the
+    screen. Returns (buttons, fields, log, place) by name."""
     pyatspi = reader.pyatspi
     buttons = {}
     for name in BUTTONS:
@@ -77,8 +76,8 @@ def controls(reader, window):
     check(place is not None and place.description != "",
           "no place label named мастерская, described")
     images = reader.all(lambda a: reader.role(a) == "image", window)
-    hidden = [a for a in images if not reader.showing(a)]
-    check(len(hidden) == PICTURE_HOLDERS, "%d hidden pictures, not %d" % (len(hidden), PICTURE_HOLDERS))
+    hidden = [a.name for a in images if not reader.showing(a)]
+    check(not hidden, "pictures out of sight: %s" % hidden)
     check(all(reader.showing(a) for a in images if a.name in ("картинка места", "логотип игры")),
           "the scene picture or the logo is not showing")
     if report.failures:

@@ -8,7 +8,8 @@
 // a widget whose accessible role is a notification, shown once. Orca says the
 // word «уведомление» before each, except before one that lies in a status
 // bar: so the notifications lie in one, a child of the window. None of them
-// paints anything or takes input: the player sees nothing of it.
+// has a size or takes input: the player sees nothing of it (a workaround of
+// Qt before 6.8, docs/workarounds.md).
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>

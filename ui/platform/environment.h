@@ -17,8 +17,9 @@ QString whyNoDesktop();
 // (WM_NAME, beside the UTF-8 _NET_WM_NAME), and Qt 6.4 leaves that set as the
 // locale has it: started with no locale or LANG=C, the Russian titles reach
 // the window manager as Latin-1 garbage. Qt 6.5 and later switch the
-// character type to UTF-8 themselves, and there this does nothing. Call once
-// the QApplication is built, which sets the locale from the environment.
+// character type to UTF-8 themselves, and there this does nothing
+// (docs/workarounds.md). Call once the QApplication is built, which sets the
+// locale from the environment.
 void useUtf8CharacterType();
 
 }  // namespace vintobolt::ui

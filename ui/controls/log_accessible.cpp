@@ -1,6 +1,5 @@
-#include "accessible.h"
+#include "log_accessible.h"
 
-#include <QtCore/qlogging.h>
 #include <QtGui/QAccessible>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
@@ -11,22 +10,18 @@
 #include <algorithm>
 
 #include "log_box.h"
-#include "selector.h"
 
 namespace vintobolt::ui {
 
 namespace {
-
-// The role a widget asks for, kept as a property so that the interface, made
-// when a reader first asks, finds it.
-constexpr char kRole[] = "vintoboltAccessibleRole";
 
 // The log's text for a reader. Qt's own interface for a plain text edit
 // places every paragraph's characters and lines from the top of the document
 // (a reader's review of the screen then mixes the lines of different
 // paragraphs), and moves the caret wherever a reader asks, warning on
 // standard error when a reader asks for one past the end, as Orca's Say all
-// does. Lines here are the lines as wrapped on the screen.
+// does. Lines here are the lines as wrapped on the screen. A workaround of
+// Qt 6, built for Qt 6 alone (the factory's guard; docs/workarounds.md).
 class LogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LogAccessible(LogBox* log) : QAccessibleWidget(log, QAccessible::EditableText) {}
@@ -216,70 +211,8 @@ private:
     }
 };
 
-QAccessibleInterface* gameInterfaces(const QString&, QObject* object)
-{
-    if (auto* log = dynamic_cast<LogBox*>(object)) return new LogAccessible(log);
-    if (auto* field = dynamic_cast<SelectorField*>(object)) return accessibleInterface(field);
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget) return nullptr;
-    const QVariant role = widget->property(kRole);
-    if (!role.isValid()) return nullptr;
-    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
-}
-
 }  // namespace
 
-void installAccessibleInterfaces()
-{
-    static const bool installed = (QAccessible::installFactory(gameInterfaces), true);
-    (void)installed;
-}
-
-void markAsAnnouncement(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::Notification)); }
-
-void markAsStatusBar(QWidget* widget) { widget->setProperty(kRole, int(QAccessible::StatusBar)); }
-
-void markAsDialog(QWidget* window) { window->setProperty(kRole, int(QAccessible::Dialog)); }
-
-#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
-
-namespace {
-
-// Qt hands every key to the accessibility registry first, so that a screen
-// reader may take its own commands, and gives it 100 ms to answer, a limit
-// fixed in Qt 6. Orca, still speaking the list item the last key moved to,
-// is often later than that, above all when keys come fast. Qt then delivers
-// the key itself and warns, and warns again when the late answer comes.
-// Neither warning says anything about the game that a player or a
-// maintainer could act on, and a screen reader's user would see them on
-// every run. The texts are Qt's own words, the same in every Qt 6 to date;
-// another Qt may word them otherwise, and there nothing is filtered.
-bool isLateKeyAnswer(const QString& message)
-{
-    return message.startsWith(QLatin1String("QSpiApplication::keyEventError"))
-        || message.startsWith(QLatin1String("QSpiApplication::notifyKeyboardListenerCallback with no queued key"));
-}
-
-QtMessageHandler nextHandler = nullptr;
-
-void withoutLateKeyAnswers(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && isLateKeyAnswer(message)) return;
-    nextHandler(type, context, message);
-}
-
-}  // namespace
-
-void quietLateKeyAnswers()
-{
-    const QtMessageHandler before = qInstallMessageHandler(withoutLateKeyAnswers);
-    if (before != withoutLateKeyAnswers) nextHandler = before;
-}
-
-#else
-
-void quietLateKeyAnswers() {}
-
-#endif
+QAccessibleInterface* accessibleInterface(LogBox* log) { return new LogAccessible(log); }
 
 }  // namespace vintobolt::ui

@@ -7,7 +7,6 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
-#include <array>
 #include <functional>
 
 #include "announcer.h"
@@ -35,7 +34,7 @@ public:
     std::string selectorText(Selector selector) const override;
     void appendLog(std::string_view text) override;
     void setLog(std::string_view text) override;
-    void showPicture(Picture holder) override;
+    void showPicture(Picture picture) override;
     void setPlaceCaption(std::string_view key) override;
     void refillSelector(Selector selector, std::string_view placeholder,
                         std::span<const std::string_view> items) override;
@@ -78,6 +77,7 @@ private:
     void sayAnswerAgain();
     void caretToAnswer();
 
+    PictureSet& pictures;  // the program's, which outlives the window
     QPushButton* executeButton;
     QPushButton* goButton;
     QPushButton* newGameButton;
@@ -89,7 +89,6 @@ private:
     LogBox* logView;
     QLabel* placeLabel;
     QLabel* sceneImage;
-    std::array<QLabel*, kPictureCount> holders{};  // the picture set, never shown
     Announcer announcer{this};
     Hints hints;
     QStringList toSay;   // what the game wrote, not yet said

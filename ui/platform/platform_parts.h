@@ -1,9 +1,11 @@
 #pragma once
 // The platform's parts for each window system, used by platform.cpp only.
-// CMake builds the unit of each window system whose libraries it finds
-// (platform_x11.cpp, platform_wayland.cpp, platform_windows.cpp);
-// platform_fallback.cpp stands in for the others. Off its window system (no X
-// connection, say) each part does nothing.
+// CMake builds the Windows part (platform_windows.cpp) on Windows, and the X11
+// and Wayland parts (platform_x11.cpp, platform_wayland.cpp) on other Unix
+// systems than macOS where it finds their libraries (xcb; wayland-client with
+// the scanner and the activation protocol); platform_fallback.cpp stands in
+// for a part not built. Off its window system (no X connection, say) each part
+// does nothing.
 
 #include <QtCore/QString>
 

@@ -32,7 +32,7 @@ QPixmap render(const PictureEntry& drawing, qreal ratio)
 
 }  // namespace
 
-QString PictureSet::holderName(Picture holder) { return name(pictureEntry(holder)); }
+QString PictureSet::sceneName(Picture scene) { return name(pictureEntry(scene)); }
 
 QString PictureSet::description(const QString& wanted)
 {

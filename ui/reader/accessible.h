@@ -1,10 +1,10 @@
 #pragma once
 // The game's own accessible interfaces, for screen readers: the roles a few
 // widgets ask for (the announcements are notifications in a status bar, the
-// About window a dialog), the log's text as a reader reads it, and the
-// selectors' text fields without the selection the focus brings (their
-// interface is the selector unit's). Installed once, before the first window
-// (by the program; once, however often asked).
+// About window a dialog), the log's text as a reader reads it (its interface
+// is log_accessible's), and the selectors' text fields without the selection
+// the focus brings (their interface is the selector unit's). Installed once,
+// before the first window (by the program; once, however often asked).
 
 class QWidget;
 
@@ -18,9 +18,5 @@ void markAsAnnouncement(QWidget* widget);
 void markAsStatusBar(QWidget* widget);
 // Makes the window a dialog for a screen reader.
 void markAsDialog(QWidget* window);
-
-// Keeps Qt's warnings that a screen reader answered a key late off the
-// standard error; every other message goes on to the handler set before.
-void quietLateKeyAnswers();
 
 }  // namespace vintobolt::ui

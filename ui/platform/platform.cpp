@@ -13,7 +13,8 @@ namespace {
 
 // Qt 6.4's Wayland plugin answers the configure that maps and activates a
 // window of unchanged size without a new frame; a compositor that waits for
-// one (sway) shows the window only when its wait runs out, 200 ms late.
+// one (sway) shows the window only when its wait runs out, 200 ms late
+// (docs/workarounds.md).
 class DrawOnActivation : public QObject {
 public:
     using QObject::QObject;
@@ -55,7 +56,7 @@ void setTransientParent(QWidget* window, QWidget* parent)
     window->windowHandle()->setTransientParent(parent->windowHandle());
 #if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
     // Qt 6 tells the X server of a transient parent only when it maps the
-    // window.
+    // window (docs/workarounds.md).
     if (window->isVisible()) x11::tellTransientParent(window, parent);
 #endif
 }
@@ -71,18 +72,19 @@ void activate(QWidget* window, const QVariantMap& platformData)
         // launchers of Debian 12's GNOME and Plasma) hands the token over as
         // the startup id alone; that GLib is the launcher's, whose version
         // the game cannot know, so a start without an activation token has
-        // its startup id taken for one.
+        // its startup id taken for one (docs/workarounds.md).
         QString token = platformData.value("activation-token").toString();
         if (token.isEmpty()) token = startupId;
 #if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
         // A start from a terminal brings neither: Qt 6.4 would then ask for
         // nothing (the game has no focused window to ask a token for),
         // leaving the game covered, so the game asks for a token of its own,
-        // which gets it marked.
+        // which gets it marked (docs/workarounds.md).
         if (token.isEmpty()) token = wayland::ownActivationToken();
 #endif
         // Qt 6.4 offers no call that takes a token: its Wayland plugin reads
-        // it from the environment when the window asks for the focus.
+        // it from the environment when the window asks for the focus
+        // (docs/workarounds.md).
         if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
         window->activateWindow();
         return;
@@ -95,7 +97,8 @@ void activate(QWidget* window, const QVariantMap& platformData)
 // at the program's own request; it puts a window on top only when mapping it.
 // It leaves its mark in its clients' environment. Not a fault of one sway:
 // its focus_on_window_activation setting ("urgent" by default) makes such a
-// request only mark the window, so no version of it is checked.
+// request only mark the window, so no version of it is checked
+// (docs/workarounds.md).
 bool raisedOnlyWhenMapped() { return onWayland() && qEnvironmentVariableIsSet("SWAYSOCK"); }
 
 }  // namespace vintobolt::ui

@@ -66,7 +66,7 @@ SelectorBox* selectorBox(const char* name, const char* accessible, const char* h
     // no name of its own (its accessible interface): Orca says the name of a
     // text field whose text is empty (or, as a placeholder that is the
     // selector's name, told as empty) in place of the text, and so the name
-    // twice.
+    // twice (a workaround of Orca, docs/workarounds.md).
     for (QWidget* named : {static_cast<QWidget*>(box), static_cast<QWidget*>(box->field())}) {
         auto* title = new QLabel(QString::fromUtf8(accessible), named->parentWidget());
         title->setBuddy(named);
@@ -88,21 +88,14 @@ QLabel* label(const char* name, const char* caption, QRect geometry, QWidget* pa
 
 }  // namespace
 
-FrmGame::FrmGame(PictureSet& pictures) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+FrmGame::FrmGame(PictureSet& pictures)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), pictures(pictures)
 {
     setUpWindow(this, "frmGame", "Vintobolt", QSize(px(10695), px(6735)));
 
-    // The picture set: hidden holders, addressed by name.
-    for (int i = 0; i < kPictureCount; ++i) {
-        const auto holder = static_cast<Picture>(i);
-        auto* image = new QLabel(this);
-        image->setObjectName(PictureSet::holderName(holder));
-        image->setGeometry(0, 0, px(3840), px(3840));
-        image->setPixmap(pictures.scene(holder));
-        image->setAccessibleDescription(PictureSet::description(image->objectName()));
-        image->hide();
-        holders[i] = image;
-    }
+    // Every picture is rendered by now, so that none is rendered during a
+    // command.
+    pictures.renderAll();
 
     // Pictures and labels lie at the bottom, the frames and lines over them,
     // the controls on top.
@@ -353,11 +346,10 @@ void FrmGame::setLog(std::string_view log)
     answerStart = 0;
 }
 
-void FrmGame::showPicture(Picture holder)
+void FrmGame::showPicture(Picture picture)
 {
-    const QLabel* source = holders[static_cast<int>(holder)];
-    sceneImage->setPixmap(source->pixmap());
-    sceneImage->setAccessibleDescription(source->accessibleDescription());
+    sceneImage->setPixmap(pictures.scene(picture));
+    sceneImage->setAccessibleDescription(PictureSet::description(PictureSet::sceneName(picture)));
 }
 
 void FrmGame::setPlaceCaption(std::string_view key) { placeLabel->setText(text(key)); }

@@ -27,8 +27,11 @@ bool MoveForm::eventFilter(QObject* watched, QEvent* event)
             // The window system's move starts from where Qt's platform window
             // believes the window is, which under some window managers lags
             // behind just after the window is mapped; telling it where the
-            // window stands (found from the press) puts that right.
+            // window stands (found from the press) puts that right
+            // (docs/workarounds.md).
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
             handle->setPosition(mouse->globalPosition().toPoint() - grab);
+#endif
             if (handle->startSystemMove()) return true;
         }
         following = true;

@@ -1,6 +1,6 @@
-// The parts of the platform that this build has not got (CMake adds the unit
-// of each window system it finds the libraries of): each does nothing, or
-// answers that it did nothing.
+// The parts of the platform that this build has not got (platform_parts.h
+// says which CMake builds): each does nothing, or answers that it did
+// nothing.
 
 #include "platform_parts.h"
 

@@ -125,7 +125,8 @@ namespace {
 // placeholder's colour, as a field with nothing chosen. An item picked from
 // the list is told as the list names it («робот, выше» for «робот (выше)»).
 // Once the player selects in the text, it is told as it stands, with the
-// selection.
+// selection. The selection left untold, and the name not told as text, are
+// workarounds of Orca (docs/workarounds.md).
 class SelectorFieldAccessible : public QAccessibleWidget,
                                 public QAccessibleTextInterface,
                                 public QAccessibleEditableTextInterface {
@@ -286,9 +287,12 @@ SelectorBox::SelectorBox(QWidget* parent) : QComboBox(parent)
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 }
 
+// The item told of again once the list has the focus: a workaround of Qt 6
+// (docs/workarounds.md).
 void SelectorBox::showPopup()
 {
     QComboBox::showPopup();
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
     if (!QAccessible::isActive()) return;
     QTimer::singleShot(0, this, [this] {
         QAbstractItemView* list = view();
@@ -297,8 +301,10 @@ void SelectorBox::showPopup()
         focus.setChild(list->currentIndex().row());
         QAccessible::updateAccessibility(&focus);
     });
+#endif
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
 namespace {
 
 // Qt picks on the key's shortcut override, and again on the key itself when a
@@ -311,15 +317,19 @@ bool isEnter(const QEvent* event)
 }
 
 }  // namespace
+#endif
 
+// The pick made here on Enter, once: a workaround of Qt 6 (docs/workarounds.md).
 bool SelectorBox::eventFilter(QObject* watched, QEvent* event)
 {
+#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
     if (watched == view() && isEnter(event)) {
         event->accept();
         const QModelIndex item = view()->currentIndex();
         if (view()->isVisible() && item.isValid() && (item.flags() & Qt::ItemIsEnabled)) pick(item.row());
         return true;
     }
+#endif
     return QComboBox::eventFilter(watched, event);
 }
 

@@ -43,15 +43,15 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
 public:
-    explicit ApplicationAdaptor(BusService* session) : QDBusAbstractAdaptor(session), session(session) {}
+    explicit ApplicationAdaptor(BusService* service) : QDBusAbstractAdaptor(service), service(service) {}
 
 public slots:
-    void Activate(const QVariantMap& platform_data) { emit session->activateAsked(platform_data); }
+    void Activate(const QVariantMap& platform_data) { emit service->activateAsked(platform_data); }
     // The game opens no files: asked to, it comes to the front.
     void Open(const QStringList& uris, const QVariantMap& platform_data)
     {
         Q_UNUSED(uris);
-        emit session->activateAsked(platform_data);
+        emit service->activateAsked(platform_data);
     }
     // The desktop entry names no actions: there is none to run.
     void ActivateAction(const QString& action_name, const QVariantList& parameter,
@@ -63,7 +63,7 @@ public slots:
     }
 
 private:
-    BusService* session;
+    BusService* service;
 };
 
 }  // namespace

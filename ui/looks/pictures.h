@@ -10,15 +10,14 @@
 #include <QtCore/QString>
 #include <QtGui/QPixmap>
 
-#include "window.h"
+#include "picture.h"
 
 namespace vintobolt::ui {
 
 class PictureSet {
 public:
-    // The name of a holder of the picture set ("imgWorkshop" ...), which is
-    // also the name of its drawing.
-    static QString holderName(Picture holder);
+    // The name of a scene's drawing ("imgWorkshop" ...).
+    static QString sceneName(Picture scene);
     // What a screen reader says of a picture, by the name of its drawing.
     static QString description(const QString& name);
 
@@ -34,7 +33,7 @@ public:
 
     // A picture by the name of its drawing, rendered now if it is not yet.
     const QPixmap& picture(const QString& name);
-    const QPixmap& scene(Picture holder) { return picture(holderName(holder)); }
+    const QPixmap& scene(Picture scene) { return picture(sceneName(scene)); }
 
 private:
     qreal ratio = 1.0;
