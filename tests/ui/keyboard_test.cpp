@@ -93,6 +93,8 @@ private slots:
 
     void playWithKeysOnly();
     void enterPicksOnceBeforeTheFocusReturns();
+    void firstDownGoesToTheFirstItem_data();
+    void firstDownGoesToTheFirstItem();
     void titleStripShowsFocus();
     void newestAnswerAgain();
     void zoomKeys_data();
@@ -188,6 +190,65 @@ void KeyboardTest::enterPicksOnceBeforeTheFocusReturns()
     QCOMPARE(picks.count(), 1);
     QCOMPARE(objects->currentText(), item);
     QCOMPARE(focusName(), QString("cmbSub"));
+}
+
+// An opened list whose selector shows its placeholder has no item under
+// the keyboard, none highlighted: the first Down goes to the first item, and
+// Up from the first stays there. Once an item is picked, the list opens on
+// it and Down goes on to the next. The same whether the list is opened with
+// Alt+Down or with a click on its arrow.
+void KeyboardTest::firstDownGoesToTheFirstItem_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<bool>("byClick");
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"})
+        for (bool byClick : {false, true})
+            QTest::addRow("%s, %s", name, byClick ? "a click" : "Alt+Down") << QString(name) << byClick;
+}
+
+void KeyboardTest::firstDownGoesToTheFirstItem()
+{
+    QFETCH(QString, selector);
+    QFETCH(bool, byClick);
+    QComboBox* list = box(game, qPrintable(selector));
+    QAbstractItemView* view = list->view();
+    QVERIFY(list->count() >= 3);
+    const QString placeholder = list->currentText();
+    auto open = [&] {
+        if (byClick)
+            QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 6, list->height() / 2));
+        else
+            key(Qt::Key_Down, Qt::AltModifier);
+        return QTest::qWaitFor([&] { return view->isVisible() && view->hasFocus(); });
+    };
+    auto current = [&] { return view->currentIndex().isValid() ? view->currentIndex().row() : -1; };
+    QVERIFY(tabTo(selector));
+
+    QVERIFY(open());
+    QCOMPARE(current(), -1);
+    QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
+    key(Qt::Key_Down);
+    QCOMPARE(current(), 0);
+    QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
+    key(Qt::Key_Up);
+    QCOMPARE(current(), 0);
+    key(Qt::Key_Down);
+    QCOMPARE(current(), 1);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    QCOMPARE(current(), 0);
+    QCOMPARE(list->currentText(), placeholder);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(list->currentText(), list->itemText(0));
+
+    QVERIFY(open());
+    QCOMPARE(current(), 0);
+    key(Qt::Key_Down);
+    QCOMPARE(current(), 1);
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(list->currentText(), list->itemText(0));
 }
 
 // The newest answer again, for a screen reader's user, from wherever the
