@@ -286,8 +286,8 @@ SelectorBox::SelectorBox(QWidget* parent) : QComboBox(parent)
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 }
 
-// With no item picked (the placeholder shows, or a word typed), the list
-// opens with no item under the keyboard and none highlighted, so that the
+// While no item has been picked since the list was filled (the placeholder
+// shows, or a word typed over it), the list opens with no item under the keyboard and none highlighted, so that the
 // first Down goes to the first item. Qt's list, given the focus with no
 // current item, would make the first one current without highlighting it
 // (a focus frame alone), and the first Down would go on to the second; a

@@ -60,9 +60,9 @@ QAccessibleInterface* accessibleInterface(SelectorField* field);
 // is picked, names the picked item at once otherwise, and whose pick is
 // heard once.
 //
-// While the selector shows its placeholder (or a word typed), its list opens
-// with no item under the keyboard: a reader names the list by its size, and
-// the first Down goes to the first item. With an item picked, the list opens
+// Until an item is picked (the placeholder shows, or a word typed), its list
+// opens with no item under the keyboard: a reader names the list by its
+// size, and the first Down goes to the first item. With an item picked, the list opens
 // on it. Qt tells a reader of that item, then of the list taking the focus,
 // and Orca keeps the newer: the list, which it names by its size alone. So
 // the item is told of again once the list has the focus.
