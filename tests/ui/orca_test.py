@@ -495,8 +495,9 @@ def play_winning_game(s, player, reader, game, speech):
             pressed_keys.extend(["ctrl+a", "<%s>" % word])
             type_word(word)
 
-        if at_log:
-            tabs(2)  # past the title strip to the object selector
+        if at_log:  # F5: from the log back to the object selector
+            pressed_keys.append("F5")
+            player.press("F5", within_turn=True)
         if len(move) == 1:
             button = "идти"
             tabs(2)
@@ -535,13 +536,15 @@ def play_winning_game(s, player, reader, game, speech):
         print("move %d %s: %d keys (%s), %d letters; not the answer: %d words: %s"
               % (number, " / ".join(move), count, " ".join(pressed_keys), letters, other_words,
                  " | ".join(rest)), flush=True)
+        first_word = next(i for i, k in enumerate(pressed_keys) if k.startswith("<"))
         totals.update(commands=1, keys=count, letters=letters, tabs=pressed_keys.count("Tab"),
-                      other=other_words)
+                      tabs_to_fields=pressed_keys[:first_word].count("Tab"), other=other_words)
         before = len(player.listener.turns)
     n = totals["commands"]
-    print("the winning game: %d commands, a command %.1f keys (%.1f of them letters), %.1f Tab, "
-          "%.1f words that are not the answer"
-          % (n, totals["keys"] / n, totals["letters"] / n, totals["tabs"] / n, totals["other"] / n), flush=True)
+    print("the winning game: %d commands, a command %.1f keys (%.1f of them letters), %.1f Tab "
+          "(%.1f before its first word), %.1f words that are not the answer"
+          % (n, totals["keys"] / n, totals["letters"] / n, totals["tabs"] / n, totals["tabs_to_fields"] / n,
+             totals["other"] / n), flush=True)
 
 
 def main():
