@@ -28,9 +28,10 @@ shorter: the window appears, Execute, Where am I, the log read line by line
 and with Say all, Go, About read and closed with Escape, the focus back in
 the game window, for Orca and for the compositor.
 
---winning-game: the whole winning game, typed into the selectors; each
-answer heard whole and first; prints, move by move, the keys pressed and
-the words Orca said that are not the game's answers (roles, names, hints).
+--winning-game: the whole winning game, typed into the selectors, each
+move after the first back from the log with F5; each answer heard whole and
+first; prints, move by move, the keys pressed and the words Orca said that
+are not the game's answers (roles, names, hints), then their averages.
 
 Skips (exit 77) only where Orca (or, with --wayland, the compositor) cannot
 start. The logs (Orca's debug log, the transcript, the record of speech, the
