@@ -2,7 +2,9 @@
 # Builds the Debian package as Debian does (dpkg-buildpackage with debian/rules,
 # the source package and the binary one) from a copy of the checkout, and fails on any error or warning of lintian, on
 # a file the package should hold and does not or holds and should not, and on
-# a version that differs from the project's.
+# a version that differs from the project's: the newest entry of
+# debian/changelog names the project's version, and the metadata's releases
+# are the changelog's entries, version and day, newest first.
 #
 # The copy holds what a commit would: the tracked files as they are now and the
 # new files that git does not ignore, so no build directory is packaged. The
@@ -95,6 +97,22 @@ for file in "usr/share/applications/$id.desktop" "usr/share/dbus-1/services/$id.
     text=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$file")
     grep -qx "Exec=/usr/games/vintobolt" <<<"$text" || fail "$file does not start /usr/games/vintobolt: $text"
 done
+
+# The metadata's releases and the changelog's entries: the same versions on
+# the same days (the changelog's in UTC), in the same order.
+releases=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/metainfo/$id.metainfo.xml" |
+    grep -o '<release version="[^"]*" date="[^"]*"' | sed 's/.*version="\([^"]*\)" date="\([^"]*\)"/\1 \2/')
+entries=$(dpkg-parsechangelog -l "$tree/debian/changelog" --all --format rfc822 |
+    while read -r field value; do
+        case $field in
+        Version:) entry=$value ;;
+        Timestamp:) echo "$entry $(date -u -d "@$value" +%F)" ;;
+        esac
+    done)
+if [ "$releases" != "$entries" ]; then
+    diff <(echo "$entries") <(echo "$releases") >&2 || true
+    fail "the metadata's releases differ from debian/changelog's entries (< changelog, > metadata)"
+fi
 
 # dpkg-shlibdeps found the Qt libraries the program links.
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -2,8 +2,12 @@
 // selectors, Space on the buttons; Enter and Escape do nothing. And the log's
 // zoom: Ctrl+plus, Ctrl+minus and Ctrl+wheel anywhere in the window, keeping
 // the view's place, for the running window only; the wheel alone, which
-// changes only the focused selector's item.
+// changes only the focused selector's item. The first Down in an opened
+// list, F5 back to the object selector, and the read-mes telling the keys.
 
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QAction>
 #include <QtGui/QFontInfo>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextBlock>
@@ -93,8 +97,14 @@ private slots:
 
     void playWithKeysOnly();
     void enterPicksOnceBeforeTheFocusReturns();
+    void firstDownGoesToTheFirstItem_data();
+    void firstDownGoesToTheFirstItem();
     void titleStripShowsFocus();
     void newestAnswerAgain();
+    void keyToTheFields_data();
+    void keyToTheFields();
+    void readmesTellTheKeys_data();
+    void readmesTellTheKeys();
     void zoomKeys_data();
     void zoomKeys();
     void zoomBounds();
@@ -190,6 +200,65 @@ void KeyboardTest::enterPicksOnceBeforeTheFocusReturns()
     QCOMPARE(focusName(), QString("cmbSub"));
 }
 
+// An opened list whose selector shows its placeholder has no item under
+// the keyboard, none highlighted: the first Down goes to the first item, and
+// Up from the first stays there. Once an item is picked, the list opens on
+// it and Down goes on to the next. The same whether the list is opened with
+// Alt+Down or with a click on its arrow.
+void KeyboardTest::firstDownGoesToTheFirstItem_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<bool>("byClick");
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"})
+        for (bool byClick : {false, true})
+            QTest::addRow("%s, %s", name, byClick ? "a click" : "Alt+Down") << QString(name) << byClick;
+}
+
+void KeyboardTest::firstDownGoesToTheFirstItem()
+{
+    QFETCH(QString, selector);
+    QFETCH(bool, byClick);
+    QComboBox* list = box(game, qPrintable(selector));
+    QAbstractItemView* view = list->view();
+    QVERIFY(list->count() >= 3);
+    const QString placeholder = list->currentText();
+    auto open = [&] {
+        if (byClick)
+            QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 6, list->height() / 2));
+        else
+            key(Qt::Key_Down, Qt::AltModifier);
+        return QTest::qWaitFor([&] { return view->isVisible() && view->hasFocus(); });
+    };
+    auto current = [&] { return view->currentIndex().isValid() ? view->currentIndex().row() : -1; };
+    QVERIFY(tabTo(selector));
+
+    QVERIFY(open());
+    QCOMPARE(current(), -1);
+    QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
+    key(Qt::Key_Down);
+    QCOMPARE(current(), 0);
+    QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
+    key(Qt::Key_Up);
+    QCOMPARE(current(), 0);
+    key(Qt::Key_Down);
+    QCOMPARE(current(), 1);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    QCOMPARE(current(), 0);
+    QCOMPARE(list->currentText(), placeholder);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(list->currentText(), list->itemText(0));
+
+    QVERIFY(open());
+    QCOMPARE(current(), 0);
+    key(Qt::Key_Down);
+    QCOMPARE(current(), 1);
+    key(Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(list->currentText(), list->itemText(0));
+}
+
 // The newest answer again, for a screen reader's user, from wherever the
 // focus is. F2 tells the reader the newest answer once more, whole, and
 // changes nothing else. F3 gives the log the focus with its caret at the
@@ -251,6 +320,98 @@ void KeyboardTest::newestAnswerAgain()
     key(Qt::Key_Space);
     QCOMPARE(focusName(), QString("txtGame"));
     QCOMPARE(logBox(game)->textCursor().position(), logOf(game).size());
+}
+
+// F5 gives the object selector the focus from wherever it is in the window,
+// its whole text selected as Tab leaves it, so that a word typed replaces
+// it; nothing else changes (in the selector itself, nothing at all). A
+// command then puts the caret at the end of the log, as always.
+void KeyboardTest::keyToTheFields_data()
+{
+    QTest::addColumn<QString>("from");
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace", "cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit",
+                             "txtGame", "picTitlebar"})
+        QTest::newRow(name) << name;
+}
+
+void KeyboardTest::keyToTheFields()
+{
+    QFETCH(QString, from);
+    // An answer in the log, and a word typed into the object selector.
+    QVERIFY(tabTo("cmbPlace"));
+    typeText(focused(), "баня");
+    QVERIFY(tabTo("cmdGo"));
+    key(Qt::Key_Space);
+    QCOMPARE(focusName(), QString("txtGame"));
+    QVERIFY(tabTo("cmbSub"));
+    typeText(focused(), "таз");
+    QVERIFY(tabTo(from));
+    const QString log = logOf(game);
+    const int caret = logBox(game)->textCursor().position();
+    QStringList texts;
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) texts << box(game, name)->currentText();
+
+    key(Qt::Key_F5);
+    QCOMPARE(focusName(), QString("cmbSub"));
+    QLineEdit* field = box(game, "cmbSub")->lineEdit();
+    QCOMPARE(field->selectedText(), from == "cmbSub" ? QString() : QString("таз"));
+    QCOMPARE(logOf(game), log);
+    QCOMPARE(logBox(game)->textCursor().position(), caret);
+    QStringList after;
+    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) after << box(game, name)->currentText();
+    QCOMPARE(after, texts);
+    QVERIFY(program->game() == game && !program->about());
+
+    typeText(focused(), "вода");
+    QCOMPARE(box(game, "cmbSub")->currentText(), from == "cmbSub" ? QString("тазвода") : QString("вода"));
+    QVERIFY(tabTo("cmdExe"));
+    key(Qt::Key_Space);
+    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(logBox(game)->textCursor().position(), logOf(game).size());
+}
+
+// The part of each read-me on playing names every key of the game window's
+// own (those of its actions: the newest answer, the way back to the fields),
+// and tells in one paragraph how the About window closes: a click on it, or
+// Escape.
+void KeyboardTest::readmesTellTheKeys_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("from");   // the play part's first line
+    QTest::addColumn<QString>("until");  // the line after it
+    QTest::addColumn<QString>("click");
+    QTest::newRow("README.md") << "README.md" << "# Vintobolt" << "## Desktops" << "click";
+    QTest::newRow("README.ru.md") << "README.ru.md" << "## Как играть" << "## Размер текста" << "щелчк";
+}
+
+void KeyboardTest::readmesTellTheKeys()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, from);
+    QFETCH(QString, until);
+    QFETCH(QString, click);
+    QFile readme(QStringLiteral(VINTOBOLT_SOURCE_DIR "/") + file);
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(from + '\n');
+    const qsizetype end = text.indexOf('\n' + until + '\n', start);
+    QVERIFY(start >= 0 && end > start);
+    const QString part = text.mid(start, end - start);
+
+    QStringList keys;
+    for (const QAction* action : game->actions())
+        for (const QKeySequence& shortcut : action->shortcuts()) keys << shortcut.toString();
+    QVERIFY(keys.contains("F5"));
+    for (const QString& k : std::as_const(keys))
+        QVERIFY2(part.contains(QRegularExpression("\\b" + QRegularExpression::escape(k) + "\\b")),
+                 qPrintable(file + " does not name " + k));
+
+    const QStringList paragraphs = part.split("\n\n");
+    QVERIFY2(std::any_of(paragraphs.begin(), paragraphs.end(),
+                         [&](const QString& p) {
+                             return p.contains("«об игре»") && p.contains("Escape") && p.contains(click);
+                         }),
+             qPrintable(file + " does not tell how About closes"));
 }
 
 // The Tab order ends on the title strip, which then shows a focus frame, and

@@ -28,9 +28,10 @@ shorter: the window appears, Execute, Where am I, the log read line by line
 and with Say all, Go, About read and closed with Escape, the focus back in
 the game window, for Orca and for the compositor.
 
---winning-game: the whole winning game, typed into the selectors; each
-answer heard whole and first; prints, move by move, the keys pressed and
-the words Orca said that are not the game's answers (roles, names, hints).
+--winning-game: the whole winning game, typed into the selectors, each
+move after the first back from the log with F5; each answer heard whole and
+first; prints, move by move, the keys pressed and the words Orca said that
+are not the game's answers (roles, names, hints), then their averages.
 
 Skips (exit 77) only where Orca (or, with --wayland, the compositor) cannot
 start. The logs (Orca's debug log, the transcript, the record of speech, the
@@ -84,17 +85,20 @@ class Player:
         return self.listener.turn(what or " ".join(names), until=until)
 
     def pick(self, down, item, selector):
-        """Opens the focused selector's list, goes down to the item and picks
-        it with Enter: the selector is named and its new text heard once."""
+        """Opens the focused selector's list, goes down to the item, the
+        down-th (the first Down goes to the first), and picks it with Enter:
+        the selector is named and its new text heard once. Returns what was
+        said as the list opened and at the first Down."""
         # Orca tells the list's size as it opens.
         opened = self.keys("alt+Down", what="Alt+Down (%s)" % item, until="список")
-        if down:
-            self.keys(*["Down"] * down, until=item)
+        first = self.keys("Down", until=item if down == 1 else None)
+        if down > 1:
+            self.keys(*["Down"] * (down - 1), until=item)
         picked = self.keys("Return", what="Enter (%s)" % item, until=item)
         heard_at_all(picked, selector + " редактируемое поле со списком", "Enter (%s)" % item)
         found = len(occurrences(heard_words(picked), words(item)))
         check(found == 1, "Enter (%s): the pick heard %d times, not once" % (item, found))
-        return opened
+        return opened, first
 
 
 def pressed(player, reader, button, what=None):
@@ -137,10 +141,11 @@ def game_appears(player, reader, what="the game appears", keys=()):
 def robot_ordered_about(player, reader):
     """The Workshop's higher robot ordered about, picked from the lists: a
     dialogue of six lines, the first thing said after Space."""
-    opened = player.pick(3, "робот (выше)", "объект")
-    heard_at_all(opened, "комната", "the opened list's first item")
+    opened, first = player.pick(4, "робот (выше)", "объект")
+    check(not is_heard(opened, "комната"), "the opened list names an item before any Down")
+    heard_at_all(first, "комната", "the first Down: the list's first item")
     player.keys("Tab")
-    player.pick(4, "приказать", "действие")
+    player.pick(5, "приказать", "действие")
     player.keys("Tab", "Tab", until="выполнить")
     said, added = pressed(player, reader, "выполнить")
     answer = entry_text(added)
@@ -177,7 +182,7 @@ def gone_to_torture_chamber(player, reader, tabs, what="Go"):
     """Tab round to the place selector, the torture chamber picked, Go: the
     place's name and its arrival heard once, first."""
     player.keys(*["Tab"] * tabs)
-    player.pick(4, "камера пыток", "место")
+    player.pick(5, "камера пыток", "место")
     player.keys("Tab", "Tab", until="идти")
     said, added = pressed(player, reader, "идти")
     heard_once(said, "камера пыток\n" + entry_text(added), what, first_after="space")
@@ -210,9 +215,9 @@ def lost(player, reader):
     first."""
     gone_to_torture_chamber(player, reader, tabs=2, what="the first Go of a new game")
     player.keys("Tab", "Tab")
-    player.pick(1, "красный рычаг", "объект")
+    player.pick(2, "красный рычаг", "объект")
     player.keys("Tab")
-    player.pick(2, "нажать", "действие")
+    player.pick(3, "нажать", "действие")
     player.keys("Tab", "Tab", until="выполнить")
     said, added = pressed(player, reader, "выполнить")
     check("провал" in added, "no loss: %r" % added)
@@ -474,6 +479,7 @@ def play_winning_game(s, player, reader, game, speech):
 
     at_log = False  # the focus starts in the object selector
     before = len(player.listener.turns)
+    totals = collections.Counter()
     for number, move in enumerate(winning_path(), 1):
         pressed_keys = []
         player.listener.press_begins()
@@ -490,8 +496,9 @@ def play_winning_game(s, player, reader, game, speech):
             pressed_keys.extend(["ctrl+a", "<%s>" % word])
             type_word(word)
 
-        if at_log:
-            tabs(2)  # past the title strip to the object selector
+        if at_log:  # F5: from the log back to the object selector
+            pressed_keys.append("F5")
+            player.press("F5", within_turn=True)
         if len(move) == 1:
             button = "идти"
             tabs(2)
@@ -525,11 +532,20 @@ def play_winning_game(s, player, reader, game, speech):
                     other.append(text.strip())
         rest = [t for t in other if not set(words(t)) <= set(answers)]
         letters = sum(len(k) - 2 for k in pressed_keys if k.startswith("<"))
+        count = len(pressed_keys) - sum(k.startswith("<") for k in pressed_keys) + letters
+        other_words = sum(len(words(t)) for t in rest)
         print("move %d %s: %d keys (%s), %d letters; not the answer: %d words: %s"
-              % (number, " / ".join(move), len(pressed_keys) - sum(k.startswith("<") for k in pressed_keys)
-                 + letters, " ".join(pressed_keys), letters, sum(len(words(t)) for t in rest),
+              % (number, " / ".join(move), count, " ".join(pressed_keys), letters, other_words,
                  " | ".join(rest)), flush=True)
+        first_word = next(i for i, k in enumerate(pressed_keys) if k.startswith("<"))
+        totals.update(commands=1, keys=count, letters=letters, tabs=pressed_keys.count("Tab"),
+                      tabs_to_fields=pressed_keys[:first_word].count("Tab"), other=other_words)
         before = len(player.listener.turns)
+    n = totals["commands"]
+    print("the winning game: %d commands, a command %.1f keys (%.1f of them letters), %.1f Tab "
+          "(%.1f before its first word), %.1f words that are not the answer"
+          % (n, totals["keys"] / n, totals["letters"] / n, totals["tabs"] / n, totals["tabs_to_fields"] / n,
+             totals["other"] / n), flush=True)
 
 
 def main():

@@ -287,10 +287,17 @@ SelectorBox::SelectorBox(QWidget* parent) : QComboBox(parent)
     lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 }
 
-// The item told of again once the list has the focus: a workaround of Qt 6
-// (docs/workarounds.md).
+// While no item has been picked since the list was filled (the placeholder
+// shows, or a word typed over it), the list opens with no item under the
+// keyboard and none highlighted, so that the first Down goes to the first
+// item. Qt's list, given the focus with no current item, would make the
+// first one current without highlighting it (a focus frame alone), and the
+// first Down would go on to the second; a current item set before, even
+// none, it keeps. The item is told of again once the list has the focus: a
+// workaround of Qt 6 (docs/workarounds.md).
 void SelectorBox::showPopup()
 {
+    if (currentIndex() < 0) view()->setCurrentIndex(QModelIndex());
     QComboBox::showPopup();
 #if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
     if (!QAccessible::isActive()) return;

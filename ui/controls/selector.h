@@ -56,12 +56,16 @@ private:
 // accessible interfaces).
 QAccessibleInterface* accessibleInterface(SelectorField* field);
 
-// A selector whose opened list names its item at once, and whose pick is
+// A selector whose opened list starts before its first item while nothing
+// is picked, names the picked item at once otherwise, and whose pick is
 // heard once.
 //
-// Qt tells a reader of the item under the keyboard, then of the list taking
-// the focus, and Orca keeps the newer: the list, which it names by its size
-// alone. So the item is told of again once the list has the focus.
+// Until an item is picked (the placeholder shows, or a word typed), its list
+// opens with no item under the keyboard: a reader names the list by its
+// size, and the first Down goes to the first item. With an item picked, the list opens
+// on it. Qt tells a reader of that item, then of the list taking the focus,
+// and Orca keeps the newer: the list, which it names by its size alone. So
+// the item is told of again once the list has the focus.
 //
 // Qt fills the text field with the pick after the list has closed and the
 // focus is back in the selector, where a reader takes the new text, just

@@ -153,20 +153,27 @@ FrmGame::FrmGame(PictureSet& pictures)
     logView->setGeometry(twips(3840, 240, 6840, 6480));
     logView->setAccessibleName("журнал игры");
     hints.give(logView, "ответы игры, новые в конце. F2 повторяет последний ответ, F3 ставит курсор в его "
-                        "начало. Ctrl и плюс, Ctrl и минус меняют размер текста");
+                        "начало, F5 возвращает к полю объекта. Ctrl и плюс, Ctrl и минус меняют размер "
+                        "текста");
 
-    // The newest answer again, from anywhere in the window: keys that
-    // neither the window's controls nor a screen reader take for their own.
+    // The newest answer again, and the way back to the fields, from anywhere
+    // in the window: keys that neither the window's controls nor a screen
+    // reader take for their own (F4 opens a selector's list).
     auto* again = new QAction(QStringLiteral("Повторить ответ"), this);
     again->setShortcut(QKeySequence(Qt::Key_F2));
     auto* toAnswer = new QAction(QStringLiteral("К началу ответа"), this);
     toAnswer->setShortcut(QKeySequence(Qt::Key_F3));
-    for (QAction* action : {again, toAnswer}) {
+    auto* toFields = new QAction(QStringLiteral("К полю объекта"), this);
+    toFields->setShortcut(QKeySequence(Qt::Key_F5));
+    for (QAction* action : {again, toAnswer, toFields}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
     connect(again, &QAction::triggered, this, &FrmGame::sayAnswerAgain);
     connect(toAnswer, &QAction::triggered, this, &FrmGame::caretToAnswer);
+    // As Tab brings it there: the whole text selected, so that what is
+    // typed replaces it.
+    connect(toFields, &QAction::triggered, this, [this] { objectBox->setFocus(Qt::ShortcutFocusReason); });
 
     // Every control that takes the focus shows it, and in the same way; the
     // log around its text, beside the scroll bar.
