@@ -49,7 +49,8 @@ std::optional<int> answerCommandLine(int argc, char* argv[])
         std::fputs("vintobolt " VINTOBOLT_VERSION "\n", stdout);
     else
         std::fputs("Использование: vintobolt [-h | --help | -v | --version]\n"
-                   "Текстовое приключение на русском языке; без параметров открывает игру.\n",
+                   "Текстовое приключение на русском языке. Без параметров программа "
+                   "открывает игру.\n",
                    stdout);
     return 0;
 }

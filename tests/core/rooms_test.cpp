@@ -65,15 +65,20 @@ TEST(Rooms, RulesNameOnlyListedWords) {
 // action or object is. Other passages carry a fact the player needs: the
 // loss calls him a loser and asks him to try again, the kitchen lever tells
 // when it refuses (a full barrel, a reservoir not opened), the opening names
-// the season, which the victory's walk into summer turns on. Each group of
-// word stems must appear in at least one form, a stem that would turn the
-// fact round in none; the rest of the passage is free.
+// the season, which the victory's walk into summer turns on. Three arrivals
+// hint at a gate before the player meets it, without naming the command that
+// passes it: the Workshop's remote fears water and acts through its robots,
+// the wine cellar's drink softens a fall, the kitchen's bun is the last food
+// before a long way. Each group of word stems must appear in at least one
+// form, a stem that would turn the fact round or give the command away in
+// none; the rest of the passage is free.
 TEST(Rooms, PassagesKeepTheWordsTheirPointRestsOn) {
     auto reply = [](Text place, Text object, Text action) {
         Session s;
         s.go(place);
         return oneLine(s.execute(object, action));
     };
+    auto arrival = [](Text place) { return oneLine(Session().go(place)); };
     using Forms = std::vector<std::string_view>;
     const std::vector<std::string> victory = entries(endingBlock(&Game::victory)).at(0);
     const std::string loss = split(endingBlock(&Game::gameOver), kCrLf).back();
@@ -96,6 +101,13 @@ TEST(Rooms, PassagesKeepTheWordsTheirPointRestsOn) {
          {"пуста", "пустой", "не закрыт", "не перекрыт"}},
         {"the opening's heading", heading,
          {{"Росси"}, {"поздн", "Поздн"}, {"осен", "Осен"}}, {"весн", "Весн"}},
+        {"the workshop's arrival, the remote's gate", arrival("мастерская"),
+         {{"пульт", "Пульт"}, {"вод"}, {"робот"}}, {"мыть", "мыл", "стира", "суши", "магнит включ"}},
+        {"the wine cellar's arrival, the wine's gate", arrival("винный погреб"),
+         {{"пада", "паден", "упа"}, {"хмел", "пьян", "лишку"}},
+         {"попить", "выпить", "выпей", "на кухн"}},
+        {"the kitchen's arrival, the bun's gate", arrival("кухня"),
+         {{"булк"}, {"еды", "еда"}, {"путь", "дорог"}}, {"съесть", "съешь", "туннел"}},
     };
     auto found = [](const std::string& text, std::string_view form) {
         return text.find(form) != std::string::npos;

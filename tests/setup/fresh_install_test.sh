@@ -24,7 +24,7 @@ unshare --mount --fork chroot "$root" /bin/sh -c \
     >"$root/play.log" 2>"$root/play.err" || status=$?
 seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
 said=$(tail -n 1 "$root/play.err")
-if ((status != 1)) || [[ $said != "vintobolt: игре нужен рабочий стол, а его нет: "* ]]; then
+if ((status != 1)) || [[ $said != "vintobolt: игре нужен рабочий стол, а его нет ("*")" ]]; then
     tail -n 30 "$root/play.log" "$root/play.err" >&2
     fail "./play.sh on a fresh Debian 12: status $status, not the game's 1 without a desktop (logs: $root/play.log, $root/play.err)"
 fi

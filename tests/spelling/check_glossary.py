@@ -10,8 +10,10 @@
 The texts are found as the spelling check finds them (C++ string literals that
 hold a Cyrillic letter, adjacent literals joined). GLOSSARY is docs/glossary.md:
 its tables give, for each thing, the stems of its name, of a name used once,
-and of the names never used, and the words counted with their limit. A text
-that the glossary lists as the design's own is not held to the names.
+and of the names never used (a name of several words as its stems with spaces
+between), and the words counted with their limit. A text that the glossary
+lists as the design's own is not held to the names; a text it lists as said
+in one place only must be said by exactly one text and inside no other.
 
 Exit status: 0 all well, 1 a text breaks the glossary or the glossary is wrong.
 """
@@ -29,12 +31,15 @@ STEM = re.compile(r"`([^`]+)`")
 class Glossary:
     def __init__(self, path):
         self.ours, self.never, self.once, self.limits, self.exempt = [], {}, {}, [], set()
+        self.unique = []
         section = None
         for line in path.read_text(encoding="utf-8").splitlines():
             if line.startswith("## "):
                 section = line[3:].strip()
             elif section == "The design's own words" and line.startswith("- «"):
                 self.exempt.add(line[3:line.rindex("»")])
+            elif section == "Said in one place only" and line.startswith("- «"):
+                self.unique.append(line[3:line.rindex("»")])
             elif line.startswith("|") and not line.startswith("|---"):
                 cells = [c.strip() for c in line.strip().strip("|").split("|")]
                 if section == "Names" and len(cells) == 4 and cells[0] != "thing":
@@ -51,13 +56,24 @@ class Glossary:
             raise SystemExit(f"{path}: no names or no counted words found; is it the glossary?")
 
     def forbidden(self, word):
-        """The never-stem that catches the word, or None."""
+        """The never-stem of one word that catches the word, or None."""
         w = word.lower()
         for stem in self.never:
-            if w.startswith(stem) and not any(
+            if " " not in stem and w.startswith(stem) and not any(
                     len(o) > len(stem) and w.startswith(o) for o in self.ours):
                 return stem
         return None
+
+    def forbidden_phrases(self, words):
+        """The never-names of several words that begin at words[i]: (i, name)."""
+        lowered = [w.lower() for w in words]
+        for name in self.never:
+            stems = name.split()
+            if len(stems) < 2:
+                continue
+            for i in range(len(lowered) - len(stems) + 1):
+                if all(lowered[i + k].startswith(s) for k, s in enumerate(stems)):
+                    yield i, name
 
 
 def check(glossary, texts):
@@ -65,7 +81,8 @@ def check(glossary, texts):
     faults, once_seen = [], {}
     for text in texts:
         exempt = text.value in glossary.exempt
-        for m in LETTERS.finditer(text.value):
+        matches = list(LETTERS.finditer(text.value))
+        for m in matches:
             word = m.group()
             stem = None if exempt else glossary.forbidden(word)
             if stem:
@@ -74,11 +91,24 @@ def check(glossary, texts):
             for once in glossary.once:
                 if word.lower().startswith(once):
                     once_seen.setdefault(once, []).append((text, text.line_at(m.start())))
+        if not exempt:
+            for i, name in glossary.forbidden_phrases([m.group() for m in matches]):
+                start = matches[i].start()
+                said = text.value[start:matches[i + len(name.split()) - 1].end()]
+                faults.append((text, text.line_at(start),
+                               f"«{said}»: {glossary.never[name]} is never called «{name}…»"))
     for once, seen in once_seen.items():
         if len({id(t) for t, _ in seen}) > 1:
             for text, line in seen[1:]:
                 faults.append((text, line, f"«{once}…» is said in one passage only "
                                            f"({glossary.once[once]})"))
+    for unique in glossary.unique:
+        words = unique.rstrip(".!?…")
+        exact = [t for t in texts if t.value == unique]
+        inside = [t for t in texts if words in t.value and t.value != unique]
+        for text in exact[1:] + inside:
+            faults.append((text, text.line_at(text.value.index(words)),
+                           f"«{words}» is said in one place only"))
     for stems, limit in glossary.limits:
         hits = [(t, t.line_at(m.start())) for t in texts
                 for m in LETTERS.finditer(t.value) if m.group().lower().startswith(tuple(stems))]
@@ -100,7 +130,7 @@ def self_test(glossary, fixture):
     faults = check(glossary, texts_of(fixture))
     lines = fixture.read_text(encoding="utf-8").splitlines()
     want = [n for n, s in enumerate(lines, 1) if "// planted" in s]
-    got = [line for _, line, _ in faults]
+    got = sorted(line for _, line, _ in faults)
     if got != want or not want:
         print(f"self-test: expected faults on lines {want}, found {got}")
         report(faults)
@@ -121,9 +151,10 @@ def main(argv):
         return 1
     faults = check(glossary, texts)
     report(faults)
-    unused = sorted(glossary.exempt - {t.value for t in texts})
+    said = {t.value for t in texts}
+    unused = sorted(glossary.exempt - said) + [u for u in glossary.unique if u not in said]
     for value in unused:
-        print(f"{argv[1]}: listed as the design's own, but no text says it: «{value}»")
+        print(f"{argv[1]}: listed, but no text says it: «{value}»")
     if faults or unused:
         print(f"{len(faults)} fault(s) in {len(texts)} texts; the names are in {argv[1]}")
         return 1

@@ -413,7 +413,7 @@ void AccessibilityTest::answersAreAnnounced()
     QCOMPARE(logText()->cursorPosition(), logText()->characterCount());
     if (!answered) {
         QCOMPARE(logOf(game), before);
-        QCOMPARE(announcements(game), QStringList{"Ничего не произошло."});
+        QCOMPARE(announcements(game), QStringList{"У игры нет ответа на эту команду."});
         return;
     }
     const QString answer = vintobolt::ui::spoken(logOf(game).mid(before.size()));
@@ -718,7 +718,7 @@ void AccessibilityTest::hintsOncePerGame()
     game = program->game();
     QVERIFY(QTest::qWaitForWindowActive(game));
     QCOMPARE(description(), objectHint);
-    QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), QString("выполнить выбранное действие с объектом"));
+    QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), describedAs("cmdExe"));
 }
 
 QTEST_MAIN(AccessibilityTest)

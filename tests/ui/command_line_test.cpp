@@ -45,7 +45,7 @@ void CommandLineTest::answers_data()
     auto refused = [](const QString& argument) {
         return "vintobolt: [^\n]*«" + QRegularExpression::escape(argument) + "»[^\n]*\n";
     };
-    const QString noDesktop = "vintobolt: игре нужен рабочий стол, а его нет: [^\n]+\n";
+    const QString noDesktop = "vintobolt: игре нужен рабочий стол, а его нет \\([^\n]+\\)\n";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << version << none << none;
     QTest::newRow("-v") << QStringList{"-v"} << 0 << version << none << none;
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << none << none;

@@ -292,7 +292,7 @@ void KeyboardTest::newestAnswerAgain()
     QVERIFY(said.size() == 1 && said[0].startsWith("баня.\n"));
     QVERIFY(tabTo("cmdExe"));
     key(Qt::Key_Space);
-    QCOMPARE(announcements(game), QStringList{"Ничего не произошло."});
+    QCOMPARE(announcements(game), QStringList{"У игры нет ответа на эту команду."});
     const QString log = logOf(game);
 
     QVERIFY(tabTo("cmbGo"));

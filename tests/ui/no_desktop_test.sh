@@ -35,7 +35,7 @@ for entry in "${cases[@]}"; do
     ((status == 1)) || fail "$setting: status $status, not 1: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "$setting: wrote to its standard output: $(cat "$work/out")"
     [ "$(wc -l <"$work/err")" = 1 ] || fail "$setting: not one line: $(cat "$work/err")"
-    grep -q "^vintobolt: игре нужен рабочий стол, а его нет: .*$said" "$work/err" ||
+    grep -q "^vintobolt: игре нужен рабочий стол, а его нет (.*$said.*)$" "$work/err" ||
         fail "$setting: said $(cat "$work/err")"
     echo "$setting: $(cat "$work/err")"
 done

@@ -313,7 +313,7 @@ def review_log(player, reader):
 
 
 # What a blind player hears where a sighted one sees that nothing changed.
-NOTHING_HAPPENED = "Ничего не произошло"
+NOTHING_HAPPENED = "У игры нет ответа на эту команду"
 
 # The names Orca gives brackets: the list items and the picks that have
 # brackets are named without them.

@@ -45,7 +45,7 @@ constexpr Field kFields[] = {
      twips(2040, 600, 735, 255), twips(2880, 600, 2895, 255)},
     {"lblDateCaption", "lblDate", "дата:", "2026",
      twips(2040, 840, 735, 255), twips(2880, 840, 2535, 255)},
-    {"lblStatusCaption", "lblStatus", "статус:", "даровая",
+    {"lblStatusCaption", "lblStatus", "статус:", "подарок",
      twips(2040, 1080, 735, 255), twips(2880, 1080, 975, 255)},
     {"lblSiteCaption", "lblSite", "сайт:", "нет",
      twips(2040, 1320, 735, 255), twips(2880, 1320, 2895, 255)},

@@ -140,11 +140,11 @@ FrmGame::FrmGame(PictureSet& pictures)
                            "куда пойти: выберите из списка или введите название",
                            twips(120, 4920, 2535, 315), hints, this);
 
-    executeButton = button("cmdExe", "выполнить", "выполнить выбранное действие с объектом",
+    executeButton = button("cmdExe", "выполнить", "применить к объекту выбранное действие",
                            twips(2760, 4200, 975, 690), hints, this);
     goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), hints, this);
     newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), hints, this);
-    aboutButton = button("cmdAbout", "об игре", "показать сведения об игре",
+    aboutButton = button("cmdAbout", "об игре", "открыть окно с автором и датой",
                          twips(2760, 5835, 975, 375), hints, this);
     exitButton = button("cmdExit", "выход", "выйти из игры", twips(2760, 6195, 975, 375), hints, this);
 
@@ -280,7 +280,7 @@ void FrmGame::command(const std::function<void()>& run)
     logView->moveCaretToEnd();
     if (logFocusAsked) hints.focusQuietly(logView, Qt::OtherFocusReason);
     if (logView->document()->characterCount() == logEnd) {
-        announcer.say(QString::fromUtf8(kNothingHappenedCue));
+        announcer.say(QString::fromUtf8(kNoAnswerCue));
         return;
     }
     // A long answer is shown from its start (logEnd - 1 is where the text

@@ -95,7 +95,7 @@ QString whyNoDesktop()
         if (wayland) unanswered(waylandVariable, qEnvironmentVariable("WAYLAND_DISPLAY"));
         if (x11) unanswered(x11Variable, display);
     }
-    return QStringLiteral("%1: игре нужен рабочий стол, а его нет: %2").arg("vintobolt", faults.join(", "));
+    return QStringLiteral("%1: игре нужен рабочий стол, а его нет (%2)").arg("vintobolt", faults.join(", "));
 }
 
 void useUtf8CharacterType()

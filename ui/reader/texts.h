@@ -18,7 +18,9 @@ QString itemName(const QString& item);
 
 // What a reader hears where the log says nothing: a new game begins (before
 // its opening), or a command matched nothing and the log stays as it was.
+// The second speaks of the game from outside, in words no answer uses, so
+// that it cannot be heard as the answer of a command that did nothing.
 inline constexpr char kNewGameCue[] = "Новая игра.";
-inline constexpr char kNothingHappenedCue[] = "Ничего не произошло.";
+inline constexpr char kNoAnswerCue[] = "У игры нет ответа на эту команду.";
 
 }  // namespace vintobolt::ui
