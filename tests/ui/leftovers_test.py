@@ -104,8 +104,10 @@ def main(game, layout, logs):
     if os.getuid() != 0:
         print("SKIP: the runs' namespaces are made as root")
         return 77
-    # The planted fault: a game that fails at its start, saying so.
-    broken = tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False)
+    # The planted fault: a game that fails at its start, saying so (kept in
+    # the build tree with the logs, as everything of the runs is).
+    os.makedirs(logs, exist_ok=True)
+    broken = tempfile.NamedTemporaryFile("w", prefix="broken-game-", suffix=".sh", dir=logs, delete=False)
     broken.write("#!/bin/sh\necho planted fault >&2\nexit 3\n")
     broken.close()
     os.chmod(broken.name, 0o755)
