@@ -22,7 +22,8 @@ for tool in desktop-file-validate appstreamcli convert man; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
 
-scratch=$(mktemp -d)
+# In the build tree, so that a run cut short leaves nothing outside it.
+scratch=$(mktemp -d -p "$build/packaging" install-test.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/home/.local
 cmake --install "$build" --prefix "$prefix" >/dev/null
