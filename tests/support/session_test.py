@@ -117,7 +117,7 @@ def main(logs):
     failures = []
     for ending in ENDINGS:
         mark = "%d.%06d" % (600 + ENDINGS.index(ending), random.randrange(10 ** 6))
-        scratch = set(n for n in os.listdir(logs) if n.startswith(".scratch-"))
+        scratch = set(n for n in os.listdir(logs) if n.startswith(".s-"))
         run = start(mark, ending, logs, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         began = time.monotonic()
         ready, _, where = run.stdout.readline().strip().partition(" ")
@@ -140,7 +140,7 @@ def main(logs):
             failures.append("%s: its logs %s not kept in %s" % (ending, missing, own))
         if STATUS[ending] == 1 and "the logs are in %s" % own not in said:
             failures.append("%s: failed without saying where its logs are" % ending)
-        scratch = set(n for n in os.listdir(logs) if n.startswith(".scratch-")) - scratch
+        scratch = set(n for n in os.listdir(logs) if n.startswith(".s-")) - scratch
         if scratch and ending != "KILL":
             failures.append("%s: its scratch folder left: %s" % (ending, sorted(scratch)))
         if ending == "deaf" and ("second turn" in output + said or time.monotonic() - began > 20):

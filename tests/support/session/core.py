@@ -287,7 +287,8 @@ def _scratch_beside(logs):
     that path is too long for the sockets made below it, or (the test being
     root) the unprivileged user cannot pass through to it."""
     parent = os.path.dirname(logs)
-    scratch = os.path.join(parent, ".scratch-%08x" % zlib.crc32(os.path.basename(logs).encode()))
+    # A short name: the sockets' paths below it are short of room.
+    scratch = os.path.join(parent, ".s-%08x" % zlib.crc32(os.path.basename(logs).encode()))
     reachable, directory = True, parent
     while os.getuid() == 0 and reachable and directory != os.path.dirname(directory):
         reachable = bool(os.stat(directory).st_mode & 0o001)
