@@ -165,11 +165,11 @@ void KeyboardTest::playWithKeysOnly()
     QVERIFY(program->game() && !program->about());
 }
 
-// Enter and Escape press no button, whatever control has the focus, and
-// whether the key reaches the focused control alone or comes through the
-// window as the window system hands it over, where the window's shortcuts
-// would take it first: the game stays, with its log, texts and focus, and no
-// window opens or closes.
+// Enter and Escape press no button, whatever control has the focus (nor does
+// Space, but on a button), whether the key reaches the focused control alone
+// or comes through the window as the window system hands it over, where the
+// window's shortcuts would take it first: the game stays, with its log,
+// texts and focus, and no window opens or closes.
 void KeyboardTest::keysThatPressNothing_data()
 {
     QTest::addColumn<QString>("focus");
@@ -189,6 +189,11 @@ void KeyboardTest::keysThatPressNothing_data()
             for (bool window : {false, true})
                 QTest::addRow("%s on %s, %s", k.name, focus, window ? "through the window" : "to the control")
                     << QString(focus) << int(k.key) << int(k.modifiers) << window;
+    // Space presses the focused button, and nothing where no button has the focus.
+    for (const char* focus : {"txtGame", "picTitlebar"})
+        for (bool window : {false, true})
+            QTest::addRow("Space on %s, %s", focus, window ? "through the window" : "to the control")
+                << QString(focus) << int(Qt::Key_Space) << int(Qt::NoModifier) << window;
 }
 
 void KeyboardTest::keysThatPressNothing()
