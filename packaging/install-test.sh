@@ -3,7 +3,9 @@
 # that a Linux desktop gets what it needs: exactly the expected files, a menu
 # entry and metadata that the freedesktop validators accept, and an entry
 # whose command, icon and metadata point at files that were really installed,
-# and manual pages that man renders without a warning. Installs it once more
+# and manual pages that man renders without a warning; and what the entry,
+# the metadata and the manual pages say of the game (its name, version,
+# language, summary and kind) is what the game says of itself. Installs it once more
 # for /usr (under a DESTDIR): the menu entry and the session bus's service file
 # name the program by its full path under either prefix.
 #
@@ -20,7 +22,8 @@ for tool in desktop-file-validate appstreamcli convert man; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
 
-scratch=$(mktemp -d)
+# In the build tree, so that a run cut short leaves nothing outside it.
+scratch=$(mktemp -d -p "$build/packaging" install-test.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/home/.local
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -85,6 +88,55 @@ desktop-file-validate "$scratch/staged/usr/share/applications/$id.desktop" ||
 grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "the newest release in the metadata is '$newest', the project is $version"
+
+# What the menu entry, the metadata and the manual pages say of the game is
+# what the game says of itself: its name (its window's title), its version
+# (its --version), its language (the Russian of its texts), one summary in
+# each language, and its kind (a game, an adventure, section 6 of the manual).
+layout=$build/tests/ui/layout.json
+[ -f "$layout" ] || fail "no $layout, the game's own layout (the target 'layout' writes it)"
+title=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["game"]["title"])' "$layout")
+said=$("$prefix/$bindir/vintobolt" --version)
+[ "$said" = "vintobolt $version" ] || fail "the installed program says '$said', not 'vintobolt $version'"
+help=$("$prefix/$bindir/vintobolt" --help | sed 's/vintobolt//g; s/--*[a-z]*//g')
+[ -n "$help" ] && [[ ! $help =~ [A-Za-z] ]] || fail "the program's help is not in Russian alone: $help"
+# The metadata's values, one "key value" a line.
+facts=$(python3 - "$metainfo" <<'PYTHON'
+import sys
+import xml.etree.ElementTree as tree
+
+LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+root = tree.parse(sys.argv[1]).getroot()
+def texts(path, lang=None):
+    return [e.text.strip() for e in root.findall(path) if e.get(LANG) == lang]
+print("name", ";".join(texts("name")))
+print("summary", ";".join(texts("summary")))
+print("summary[ru]", ";".join(texts("summary", "ru")))
+print("categories", ";".join(texts("categories/category")))
+print("languages", ";".join(texts("languages/lang")))
+print("binary", ";".join(texts("provides/binary")))
+PYTHON
+)
+meta() { sed -n "s/^$(printf '%s' "$1" | sed 's/[][]/\\&/g') //p" <<<"$facts"; }
+same() { [ "$2" = "$3" ] || fail "$1 is '$2', not '$3'"; }
+same "the metadata's name" "$(meta name)" "$title"
+same "the menu entry's Name" "$(key Name "$desktop")" "$title"
+same "the metadata's languages" "$(meta languages)" ru
+same "the metadata's program" "$(meta binary)" vintobolt
+same "the menu entry's Comment" "$(key Comment "$desktop")" "$(meta summary)"
+same "the menu entry's Russian Comment" "$(key 'Comment\[ru\]' "$desktop")" "$(meta 'summary[ru]')"
+same "the metadata's categories" "$(meta categories)" "$(key Categories "$desktop" | sed 's/;$//')"
+[[ ";$(meta categories);" == *";Game;"* ]] || fail "the categories '$(meta categories)' do not make it a game"
+# The manual: section 6, games, and its NAME line the summary (without the
+# article, lower case), in English and in Russian.
+name_line() { sed -n '/^\.SH \(NAME\|ИМЯ\)/{n;s/^vintobolt \\- //p}' "$prefix/$1"; }
+first_lower() { python3 -c 'import sys; t = sys.argv[1]; print(t[:1].lower() + t[1:])' "$1"; }
+same "the English manual's NAME" "$(name_line share/man/man6/vintobolt.6)" "$(first_lower "$(meta summary | sed 's/^A //')")"
+same "the Russian manual's NAME" "$(name_line share/man/ru/man6/vintobolt.6)" "$(first_lower "$(meta 'summary[ru]')")"
+for page in share/man/man6/vintobolt.6 share/man/ru/man6/vintobolt.6; do
+    [[ $(grep -m1 '^\.TH' "$prefix/$page") == ".TH VINTOBOLT 6 "*"\"$title $version\""* ]] ||
+        fail "$page is not in section 6 for $title $version: $(grep -m1 '^\.TH' "$prefix/$page")"
+done
 
 # Each PNG is square at its size and has something drawn on it.
 for n in "${sizes[@]}"; do

@@ -1,5 +1,7 @@
 // The pictures compiled in as resources: each loads cleanly, has the size the
-// windows lay it out at, and draws a real picture at that size and at 2x.
+// windows lay it out at, and draws a real picture at that size and at 2x; and
+// each scene shows, in sight and in the colour the screen reader is told of,
+// what the player's next step rests on.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -83,6 +85,9 @@ private slots:
 
     void scenesAreDistinct();
     void scenesNameTheirPlaces();
+    void scenesShowWhatThePlayerActsOn_data();
+    void scenesShowWhatThePlayerActsOn();
+    void scenesPlaceThingsAsTold();
     void aboutCaptionCornerIsDarkAndPlain();
 };
 
@@ -221,6 +226,141 @@ void PicturesTest::scenesNameTheirPlaces()
     for (const vintobolt::Place& place : vintobolt::places()) {
         const vintobolt::PictureEntry& entry = vintobolt::pictureEntry(place.picture);
         QCOMPARE(text(entry.description).section(':', 0, 0), text(place.key));
+    }
+}
+
+namespace {
+
+// A colour as a player names it.
+enum class Colour { any, red, blue, yellow, light };
+
+bool looks(QColor c, Colour colour)
+{
+    const int h = c.hsvHue();
+    const double s = c.hsvSaturationF(), v = c.valueF();
+    switch (colour) {
+    case Colour::any: return true;
+    case Colour::red: return s > 0.5 && v > 0.4 && (h < 15 || h > 345);
+    case Colour::blue: return s > 0.35 && v > 0.4 && h >= 190 && h <= 250;
+    case Colour::yellow: return s > 0.45 && v > 0.6 && h >= 35 && h <= 65;
+    case Colour::light: return s < 0.3 && v > 0.85;
+    }
+    return false;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Colour)
+
+namespace {
+
+// The drawing with one element of it left out.
+QImage renderWithout(const QString& name, const QString& element, QSize pixels)
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray svg = file.readAll();
+    const QByteArray id = "id=\"" + element.toUtf8() + "\"";
+    svg.replace(id, id + " display=\"none\"");
+    QSvgRenderer renderer(svg);
+    QImage image(pixels, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+}  // namespace
+
+// What each scene shows that the player acts on, as the screen reader's
+// description tells it: the element of the drawing, the words of the
+// description, and the colour it is told in (a lever's handle, the bun).
+void PicturesTest::scenesShowWhatThePlayerActsOn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<Colour>("colour");
+    const struct {
+        const char* name;
+        const char* element;
+        const char* told;
+        Colour colour;
+    } shown[] = {
+        {"imgWorkshop", "remote", "искрит пульт", Colour::yellow},
+        {"imgWorkshop", "robotHigher", "робот повыше на ящике", Colour::any},
+        {"imgWorkshop", "robotLower", "робот пониже на колёсах", Colour::any},
+        {"imgBanja", "lever", "рычаг с синей рукояткой", Colour::blue},
+        {"imgBanja", "pool", "бассейн", Colour::any},
+        {"imgLibrary", "oldChest", "старый сундук", Colour::any},
+        {"imgWine", "tap", "кран у неё сухой", Colour::yellow},
+        {"imgWine", "mug", "пустая кружка", Colour::any},
+        {"imgGost", "hare", "заяц с барабаном", Colour::any},
+        {"imgKitchen", "lastBun", "белая булка", Colour::light},
+        {"imgTorment", "redLever", "красный рычаг", Colour::red},
+        {"imgCellar", "lever", "рычаг с синей рукояткой", Colour::blue},
+        {"imgCellar", "stonePlug", "каменная пробка", Colour::any},
+    };
+    for (const auto& s : shown)
+        QTest::addRow("%s: %s", s.name, s.element) << s.name << s.element << QString::fromUtf8(s.told) << s.colour;
+}
+
+void PicturesTest::scenesShowWhatThePlayerActsOn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, element);
+    QFETCH(QString, told);
+    QFETCH(Colour, colour);
+    const vintobolt::PictureEntry* entry = vintobolt::findPicture(name.toStdString());
+    QVERIFY(entry);
+    QVERIFY2(text(entry->description).contains(told), qPrintable(text(entry->description)));
+
+    QSvgRenderer renderer(path(name));
+    QVERIFY2(renderer.elementExists(element), qPrintable(name + " has no " + element));
+    const QSize pixels(entry->width * 2, entry->height * 2);
+    // The element drawn alone, at its place: what of it there is to see.
+    QImage alone(pixels, QImage::Format_ARGB32);
+    alone.fill(Qt::transparent);
+    {
+        QPainter painter(&alone);
+        const QRectF bounds = renderer.boundsOnElement(element);
+        renderer.render(&painter, element, QRectF(bounds.topLeft() * 2, bounds.size() * 2));
+    }
+    // What of it the picture shows: where leaving it out changes the picture.
+    const QImage whole = render(name, pixels);
+    const QImage without = renderWithout(name, element, pixels);
+    qint64 drawn = 0, inSight = 0, coloured = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            drawn += qAlpha(alone.pixel(x, y)) > 128;
+            if (whole.pixel(x, y) == without.pixel(x, y)) continue;
+            ++inSight;
+            coloured += looks(QColor::fromRgba(whole.pixel(x, y)), colour);
+        }
+    const QString figures = QString("%1: %2 pixels drawn, %3 in sight, %4 of them in its colour")
+                                .arg(element).arg(drawn).arg(inSight).arg(coloured);
+    QVERIFY2(drawn > 100, qPrintable(figures));
+    QVERIFY2(inSight * 4 >= drawn * 3, qPrintable(figures));
+    QVERIFY2(coloured * 10 >= inSight, qPrintable(figures));
+}
+
+// Where the description places one thing against another: the higher robot
+// (on its crate) above the lower one, the tap over the mug.
+void PicturesTest::scenesPlaceThingsAsTold()
+{
+    const struct {
+        const char* name;
+        const char* upper;
+        const char* lower;
+    } placed[] = {{"imgWorkshop", "robotHigher", "robotLower"}, {"imgWine", "tap", "mug"}};
+    for (const auto& p : placed) {
+        QSvgRenderer renderer(path(p.name));
+        const QRectF upper = renderer.boundsOnElement(p.upper), lower = renderer.boundsOnElement(p.lower);
+        QVERIFY2(!upper.isEmpty() && !lower.isEmpty(), p.name);
+        QVERIFY2(upper.top() < lower.top() && upper.center().y() < lower.center().y(),
+                 qPrintable(QString("%1: %2 at %3, %4 at %5").arg(p.name, p.upper).arg(upper.top())
+                                .arg(p.lower).arg(lower.top())));
+        QVERIFY2(upper.left() < lower.right() && lower.left() < upper.right(), p.name);
     }
 }
 

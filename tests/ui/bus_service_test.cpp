@@ -1,9 +1,9 @@
 // One game per desktop session: a second start of the real program hands
 // over to the game of this test, which owns the name on a private session
 // bus (the bus of the test's own session, tests/support/run_in_session.py
-// --bus, which ends with it), and ends; the game's open
-// window comes to the front. Without a session bus the program starts a game
-// of its own.
+// --bus, which ends with it), and ends; the game's open window comes to the
+// front; another program asking for the name does not take it away. Without
+// a session bus the program starts a game of its own.
 
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
@@ -11,6 +11,7 @@
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCallWatcher>
+#include <QtDBus/QDBusReply>
 #include <QtWidgets/QApplication>
 
 #include "frm_about.h"
@@ -92,6 +93,7 @@ private slots:
 
     void secondStartBringsTheGameForward_data();
     void secondStartBringsTheGameForward();
+    void nameStaysTheGames();
     void withoutSessionBusEveryStartIsAGame();
 };
 
@@ -154,6 +156,33 @@ void BusServiceTest::secondStartBringsTheGameForward()
     for (QWidget* w : QApplication::topLevelWidgets())
         games += w->isVisible() && (w->objectName() == "frmGame" || w->objectName() == "frmSplash");
     QCOMPARE(games, 1);
+}
+
+// Another program on the bus that asks for the game's name, even to replace
+// its owner, does not get it: the game keeps it, and the next start still
+// hands over to it.
+void BusServiceTest::nameStaysTheGames()
+{
+    const QString name = VINTOBOLT_APP_ID;
+    QDBusConnectionInterface* ours = QDBusConnection::sessionBus().interface();
+    QCOMPARE(ours->serviceOwner(name).value(), QDBusConnection::sessionBus().baseService());
+    {
+        QDBusConnection rival = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "rival");
+        QVERIFY(rival.isConnected());
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> asked = rival.interface()->registerService(
+            name, QDBusConnectionInterface::ReplaceExistingService, QDBusConnectionInterface::AllowReplacement);
+        QVERIFY2(asked.isValid(), qPrintable(asked.error().message()));
+        QVERIFY(asked.value() != QDBusConnectionInterface::ServiceRegistered);
+        QCOMPARE(ours->serviceOwner(name).value(), QDBusConnection::sessionBus().baseService());
+    }
+    QDBusConnection::disconnectFromBus("rival");
+
+    program->showGame();
+    QVERIFY(program->game() && QTest::qWaitForWindowExposed(program->game()));
+    QSignalSpy asked(bus, &BusService::activateAsked);
+    QCOMPARE(startSecond(QProcessEnvironment::systemEnvironment(), 10000), 0);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(ours->serviceOwner(name).value(), QDBusConnection::sessionBus().baseService());
 }
 
 // On a bus that is not there, the program starts as it always did: it is

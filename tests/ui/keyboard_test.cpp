@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
 #include <QtGui/QFontInfo>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextBlock>
@@ -17,6 +18,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QSignalSpy>
+
+#include <memory>
+#include <vector>
 
 #include "frm_game.h"
 #include "player.h"
@@ -96,6 +100,8 @@ private slots:
     void cleanup() { closeAll(program); }
 
     void playWithKeysOnly();
+    void keysThatPressNothing_data();
+    void keysThatPressNothing();
     void enterPicksOnceBeforeTheFocusReturns();
     void firstDownGoesToTheFirstItem_data();
     void firstDownGoesToTheFirstItem();
@@ -167,6 +173,72 @@ void KeyboardTest::playWithKeysOnly()
              qPrintable(reply));
     QCOMPARE(focusName(), QString("txtGame"));
     QVERIFY(program->game() && !program->about());
+}
+
+// Enter and Escape press no button, whatever control has the focus (nor does
+// Space, but on a button), whether the key reaches the focused control alone
+// or comes through the window as the window system hands it over, where the
+// window's shortcuts would take it first: the game stays, with its log,
+// texts and focus, and no window opens or closes.
+void KeyboardTest::keysThatPressNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("throughTheWindow");
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                {"Escape", Qt::Key_Escape, Qt::NoModifier}};
+    for (const char* focus : {"cmbSub", "cmbGo", "cmbPlace", "cmdExe", "cmdGo", "cmdNew", "cmdAbout",
+                              "cmdExit", "txtGame", "picTitlebar"})
+        for (const auto& k : keys)
+            for (bool window : {false, true})
+                QTest::addRow("%s on %s, %s", k.name, focus, window ? "through the window" : "to the control")
+                    << QString(focus) << int(k.key) << int(k.modifiers) << window;
+    // Space presses the focused button, and nothing where no button has the focus.
+    for (const char* focus : {"txtGame", "picTitlebar"})
+        for (bool window : {false, true})
+            QTest::addRow("Space on %s, %s", focus, window ? "through the window" : "to the control")
+                << QString(focus) << int(Qt::Key_Space) << int(Qt::NoModifier) << window;
+}
+
+void KeyboardTest::keysThatPressNothing()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, keyCode);
+    QFETCH(int, modifiers);
+    QFETCH(bool, throughTheWindow);
+    QVERIFY(tabTo(focus));
+    QList<QPushButton*> buttons = game->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 5);
+    std::vector<std::unique_ptr<QSignalSpy>> presses;
+    for (QPushButton* b : buttons) presses.push_back(std::make_unique<QSignalSpy>(b, &QPushButton::pressed));
+    auto state = [&] {
+        QStringList s{logOf(game), child<QLabel>(game, "lblPlace")->text(), focusName()};
+        for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) s << box(game, name)->currentText();
+        return s;
+    };
+    const QStringList before = state();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+
+    const auto k = Qt::Key(keyCode);
+    const auto m = Qt::KeyboardModifiers(modifiers);
+    if (throughTheWindow)
+        QTest::keyClick(game->windowHandle(), k, m);
+    else
+        QTest::keyClick(focused(), k, m);
+    QCoreApplication::processEvents();
+
+    for (size_t i = 0; i < presses.size(); ++i)
+        QVERIFY2(presses[i]->isEmpty() && !buttons[int(i)]->isDown(), qPrintable(buttons[int(i)]->objectName()));
+    QCOMPARE(program->game(), game);
+    QVERIFY(game->isVisible() && !program->about() && !program->splash());
+    QCOMPARE(QApplication::topLevelWidgets(), windows);
+    QCOMPARE(state(), before);
 }
 
 // Enter in an opened list picks its item once: the text is in the selector
@@ -557,8 +629,8 @@ void KeyboardTest::zoomWheelAnywhere()
 }
 
 // The wheel alone changes a selector's item only while that selector has the
-// focus, as desktop applications' lists do; over a selector without it, it
-// changes nothing, and over the log it scrolls the log, whatever has the
+// focus, as desktop applications' lists do; over a selector without it, the
+// pointer on it, it changes nothing, and over the log it scrolls the log, whatever has the
 // focus.
 void KeyboardTest::wheelChangesOnlyTheFocusedList_data()
 {
@@ -590,10 +662,14 @@ void KeyboardTest::wheelChangesOnlyTheFocusedList()
     for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) texts << box(game, name)->currentText();
     const int scrolled = bar->value();
 
-    // Under the pointer: a selector's text field, or the log's page.
+    // Under the pointer: a selector's text field, or the log's page. The
+    // pointer itself is moved there, as the window system tells it, so that
+    // the control under it knows it is.
     QWidget* target = child(game, qPrintable(under));
     if (auto* selector = qobject_cast<QComboBox*>(target)) target = selector->lineEdit();
     if (auto* log = qobject_cast<QAbstractScrollArea*>(target)) target = log->viewport();
+    QCursor::setPos(target->mapToGlobal(target->rect().center()));
+    QTRY_VERIFY(target->underMouse() && child(game, qPrintable(under))->underMouse());
     turnWheel(target, target->rect().center(), -120);
 
     QStringList expected = texts;

@@ -3,7 +3,7 @@
 (a planted fault: a game that fails at its start), ended by SIGTERM
 (as ctest's timeout ends a test), by Ctrl+C (SIGINT) or killed outright
 (SIGKILL, which reaches its first process only) while its desktop runs; and a failed run leaves its logs where it
-says. Each run is a real desktop test (KWin's, and GNOME Shell's, whose
+says, and none leaves a file outside the build tree. Each run is a real desktop test (KWin's, and GNOME Shell's, whose
 shell went on at full speed for hours when left). A run's processes are
 those of its PID namespace, found in /proc by the namespace's inode.
 
@@ -77,9 +77,11 @@ def in_namespace(inode, first):
 class Run:
     def __init__(self, name, desktop, game, layout, logs, end=None):
         self.name, self.end, self.logs = name, end, os.path.join(logs, name)
+        # Its temporary files, if it made any, in a folder of the logs.
+        env = dict(os.environ, TMPDIR=os.path.join(logs, "tmp"))
         self.process = subprocess.Popen(
             ["/usr/bin/python3", DESKTOP_TEST, "--logs", self.logs, desktop, "wayland", game, layout],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True, env=env)
         self.inode, self.first = namespace_of(self.process.pid)
         self.output = []
         self.reading = threading.Thread(target=self.read)
@@ -104,8 +106,10 @@ def main(game, layout, logs):
     if os.getuid() != 0:
         print("SKIP: the runs' namespaces are made as root")
         return 77
-    # The planted fault: a game that fails at its start, saying so.
-    broken = tempfile.NamedTemporaryFile("w", suffix=".sh", delete=False)
+    # The planted fault: a game that fails at its start, saying so (kept in
+    # the build tree with the logs, as everything of the runs is).
+    os.makedirs(os.path.join(logs, "tmp"), exist_ok=True)
+    broken = tempfile.NamedTemporaryFile("w", prefix="broken-game-", suffix=".sh", dir=logs, delete=False)
     broken.write("#!/bin/sh\necho planted fault >&2\nexit 3\n")
     broken.close()
     os.chmod(broken.name, 0o755)
@@ -139,6 +143,11 @@ def main(game, layout, logs):
             if not told or not kept:
                 faults.append(f"failed: its logs not told ({told}) or not kept ({os.listdir(run.logs)}):\n{output}")
     os.remove(broken.name)
+    # Nothing of a run outside the build tree: none made a temporary file
+    # (its scratch folder lies beside its logs), not even the one killed.
+    left = os.listdir(os.path.join(logs, "tmp"))
+    if left:
+        faults.append(f"left in the temporary directory: {left}")
     for fault in faults:
         print("FAIL:", fault, file=sys.stderr)
     return 1 if faults else 0

@@ -9,6 +9,9 @@
 // note of a caret told where it was told last, as after a press that matched
 // nothing, and asks for the caret's place as it reads the word.
 //
+// And what the window says by itself, as announcements: the new game's once,
+// at the window's first activation alone, and the newest answer again at F2.
+//
 // Qt hands accessibility events to a handler only while an assistive
 // technology is active, which it is only on a desktop's accessibility bus:
 // the test runs on an X server with a session bus and AT-SPI's bus, Qt
@@ -16,6 +19,7 @@
 
 #include <QtGui/QAccessible>
 
+#include "frm_about.h"
 #include "frm_game.h"
 #include "player.h"
 #include "program.h"
@@ -30,9 +34,20 @@ namespace {
 // whether the log has the focus as the reader hears it.
 QStringList told;
 QObject* watched = nullptr;
+// What the game announced, in order.
+QStringList announced;
 
 void hear(QAccessibleEvent* event)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        announced << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#else
+    // An announcement is a notification shown in the window.
+    if (event->type() == QAccessible::ObjectShow && event->accessibleInterface() &&
+        event->accessibleInterface()->role() == QAccessible::Notification)
+        announced << event->accessibleInterface()->text(QAccessible::Name);
+#endif
     if (event->object() != watched) return;
     if (event->type() == QAccessible::TextCaretMoved) {
         const bool focused = event->accessibleInterface()->state().focused;
@@ -61,9 +76,14 @@ private slots:
     }
     void init()
     {
+        announced.clear();
         QVERIFY(openGame(program, game));
         watched = logBox(game);
         told.clear();
+        // The opening, at the window's first activation.
+        QTRY_COMPARE(announced.size(), 1);
+        QVERIFY2(announced[0].startsWith("Новая игра.\n"), qPrintable(announced[0]));
+        announced.clear();
     }
     void cleanup()
     {
@@ -73,6 +93,8 @@ private slots:
 
     void caretIsToldBeforeTheFocus_data();
     void caretIsToldBeforeTheFocus();
+    void onlyTheFirstActivationAnnounces_data();
+    void onlyTheFirstActivationAnnounces();
 };
 
 void ReaderEventsTest::caretIsToldBeforeTheFocus_data()
@@ -115,6 +137,53 @@ void ReaderEventsTest::caretIsToldBeforeTheFocus()
         QVERIFY2(focus > 0 && told[focus - 1] == offTheEnd, qPrintable(heard));
         QVERIFY2(told.count("focus") == 1, qPrintable(heard));
         QCOMPARE(QAccessible::queryAccessibleInterface(logBox(game))->textInterface()->cursorPosition(), end);
+    }
+}
+
+// The game window active again, after About closed or after another window
+// had the keyboard, says nothing by itself; F2 then says the newest answer,
+// as it was, and again at a second press.
+void ReaderEventsTest::onlyTheFirstActivationAnnounces_data()
+{
+    QTest::addColumn<QString>("away");
+    QTest::newRow("About closed") << "about";
+    QTest::newRow("another window") << "window";
+    QTest::newRow("About, then another window") << "both";
+}
+
+void ReaderEventsTest::onlyTheFirstActivationAnnounces()
+{
+    QFETCH(QString, away);
+    box(game, "cmbPlace")->setEditText("баня");
+    QTest::mouseClick(button(game, "cmdGo"), Qt::LeftButton);
+    QTRY_COMPARE(announced.size(), 1);
+    const QString answer = announced[0];
+    QVERIFY2(answer.startsWith("баня.\n"), qPrintable(answer));
+
+    for (int round = 0; round < 2; ++round) {
+        announced.clear();
+        if (away != "window") {
+            QTest::mouseClick(button(game, "cmdAbout"), Qt::LeftButton);
+            QVERIFY(program->about() && QTest::qWaitForWindowActive(program->about()));
+            QTest::keyClick(program->about(), Qt::Key_Escape);
+            QTRY_VERIFY(!program->about());
+            QVERIFY(QTest::qWaitForWindowActive(game));
+        }
+        if (away != "about") {
+            QWidget other;
+            other.resize(200, 100);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            game->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(game));
+        }
+        // What the activation might have set off is done by now.
+        QCoreApplication::processEvents();
+        QCOMPARE(announced, QStringList());
+
+        QTest::keyClick(game->windowHandle(), Qt::Key_F2);
+        QTRY_COMPARE(announced, QStringList{answer});
     }
 }
 

@@ -15,7 +15,9 @@ failure, Ctrl+C, SIGTERM, a ctest timeout that kills it outright):
 
 The logs go to a directory of the build tree given by the test (--logs), kept
 after the run, so that a failure can be read there; homes, settings and
-sockets go to a scratch directory, removed at the end."""
+sockets go to a scratch directory beside it, removed at the end (or, after a
+test killed outright, at the next run of that test): nothing of a run is left
+outside the build tree."""
 import ctypes
 import os
 import shutil
@@ -24,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from . import report
 
@@ -142,14 +145,14 @@ class Session:
     """The directories, environment and processes of one test."""
 
     def __init__(self, logs=None):
-        self.scratch = tempfile.mkdtemp(prefix="vintobolt-session-")
-        os.chmod(self.scratch, 0o711)  # a piece run as another user reaches its own part
         if logs:
             shutil.rmtree(logs, ignore_errors=True)
             os.makedirs(logs)
             self.logs = os.path.abspath(logs)
         else:  # kept all the same, out of the scratch directory
             self.logs = tempfile.mkdtemp(prefix="vintobolt-logs-")
+        self.scratch = _scratch_beside(self.logs)
+        os.chmod(self.scratch, 0o711)  # a piece run as another user reaches its own part
         report.logs = self.logs
         self.processes = []
         self.pieces = []
@@ -269,6 +272,33 @@ class Session:
             process.stop()
         end_descendants()
         shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+# The longest path that the pieces make below the scratch directory for a
+# socket (sway's "sway-run/sway-ipc.UID.PID.sock", a PID of up to seven
+# digits), and the most a socket's path may hold.
+SOCKET_TAIL, SOCKET_PATH = 36, 107
+
+
+def _scratch_beside(logs):
+    """The scratch directory, beside the logs in the build tree, so that a
+    test killed outright (which removes nothing then) leaves nothing outside
+    it; named after the logs' directory, so that the next run of the test
+    removes what was left. In the system's temporary directory only where
+    that path is too long for the sockets made below it, or (the test being
+    root) the unprivileged user cannot pass through to it."""
+    parent = os.path.dirname(logs)
+    # A short name: the sockets' paths below it are short of room.
+    scratch = os.path.join(parent, ".s-%08x" % zlib.crc32(os.path.basename(logs).encode()))
+    reachable, directory = True, parent
+    while os.getuid() == 0 and reachable and directory != os.path.dirname(directory):
+        reachable = bool(os.stat(directory).st_mode & 0o001)
+        directory = os.path.dirname(directory)
+    if len(scratch) + SOCKET_TAIL > SOCKET_PATH or not reachable:
+        return tempfile.mkdtemp(prefix="vintobolt-session-")
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    return scratch
 
 
 class Piece:

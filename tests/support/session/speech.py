@@ -16,6 +16,7 @@ import os
 import sys
 import time
 
+from . import report
 from .core import Piece, TIMEOUT, pause
 
 RECORD_END = "\x1e"
@@ -175,7 +176,9 @@ class Listener:
         takes the new utterances; by default, anything said), every
         utterance has ended, and nothing more is said for a while (QUIET
         after what was waited for, SHORT after anything). until=False: a
-        turn in which nothing need be said, ended by the quiet alone."""
+        turn in which nothing need be said, ended by the quiet alone. A turn
+        that has not heard what it waits for within the timeout ends the
+        test, failed."""
         if quiet is None:
             quiet = QUIET if until else SHORT
         began = time.monotonic()
@@ -200,4 +203,9 @@ class Listener:
         print("%s (%.1f s) -> %s" % (what, time.monotonic() - began,
                                      " | ".join(t + ("" if done else " [cut]") for t, done in said)),
               flush=True)
+        # A scenario that has gone wrong would miss every turn after, each
+        # after the whole wait: it ends at the first.
+        if not heard:
+            report.fail("%s: what the turn waits for was not heard within %g s (what was said: %s)"
+                        % (what, timeout, self.transcript))
         return said
