@@ -287,13 +287,13 @@ void PicturesTest::scenesShowWhatThePlayerActsOn_data()
         const char* told;
         Colour colour;
     } shown[] = {
-        {"imgWorkshop", "remote", "искрит пульт", Colour::yellow},
+        {"imgWorkshop", "remote", "искрящий пульт", Colour::yellow},
         {"imgWorkshop", "robotHigher", "робот повыше на ящике", Colour::any},
         {"imgWorkshop", "robotLower", "робот пониже на колёсах", Colour::any},
         {"imgBanja", "lever", "рычаг с синей рукояткой", Colour::blue},
         {"imgBanja", "pool", "бассейн", Colour::any},
         {"imgLibrary", "oldChest", "старый сундук", Colour::any},
-        {"imgWine", "tap", "кран у неё сухой", Colour::yellow},
+        {"imgWine", "tap", "с сухим краном", Colour::yellow},
         {"imgWine", "mug", "пустая кружка", Colour::any},
         {"imgGost", "hare", "заяц с барабаном", Colour::any},
         {"imgKitchen", "lastBun", "белая булка", Colour::light},
