@@ -10,6 +10,7 @@ those of its PID namespace, found in /proc by the namespace's inode.
 Usage: leftovers_test.py GAME LAYOUT LOGS
 """
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -19,6 +20,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DESKTOP_TEST = os.path.join(HERE, "desktop_test.py")
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from session import core  # noqa: E402
 
 
 def namespace_of(pid):
@@ -106,9 +109,15 @@ def main(game, layout, logs):
     if os.getuid() != 0:
         print("SKIP: the runs' namespaces are made as root")
         return 77
+    refused = core.why_no_namespace()
+    if refused:
+        print(f"SKIP: no run can have a namespace of its own here ({refused}),"
+              " which is what this test shows ends everything")
+        return 77
     # The planted fault: a game that fails at its start, saying so (kept in
     # the build tree with the logs, as everything of the runs is).
-    os.makedirs(os.path.join(logs, "tmp"), exist_ok=True)
+    shutil.rmtree(os.path.join(logs, "tmp"), ignore_errors=True)  # an earlier run's
+    os.makedirs(os.path.join(logs, "tmp"))
     broken = tempfile.NamedTemporaryFile("w", prefix="broken-game-", suffix=".sh", dir=logs, delete=False)
     broken.write("#!/bin/sh\necho planted fault >&2\nexit 3\n")
     broken.close()

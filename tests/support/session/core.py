@@ -46,6 +46,25 @@ def _die_with_parent():
     _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
+# The test as the first process of a PID namespace, with a /proc and a /tmp
+# of its own: what anything of the test leaves in /tmp goes with the
+# namespace, however the test ends (killed outright, it removes nothing).
+_UNSHARE = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + (
+    [] if os.getuid() == 0 else ["--user", "--map-current-user"]) + [
+    "sh", "-c", 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "sh"]
+
+
+def why_no_namespace():
+    """Why the test cannot have a namespace of its own here, or None where it
+    can: not root, and the system allows no user namespace; or a root that
+    is no mount point (a chroot), whose mounts could not be kept private."""
+    tried = subprocess.run(_UNSHARE + ["true"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if tried.returncode == 0:
+        return None
+    return tried.stderr.strip().splitlines()[-1] if tried.stderr.strip() else "unshare failed"
+
+
 def isolate():
     """Runs the test again as the first process of a PID namespace of its
     own, where that can be done (root; or a user namespace where the system
@@ -54,13 +73,12 @@ def isolate():
     if os.environ.get(ISOLATED):
         return
     os.environ[ISOLATED] = "1"
-    unshare = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
-    if os.getuid() != 0:
-        unshare[1:1] = ["--user", "--map-current-user"]
-    tried = subprocess.run(unshare + ["true"], stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if tried.returncode != 0:
+    refused = why_no_namespace()
+    if refused:
+        print("(no PID namespace of its own: %s; what the test starts is ended by its"
+              " parent-death signal)" % refused, flush=True)
         return
+    unshare = _UNSHARE
     # unshare passes no signal on to the test: this process stays, and
     # passes them on to the test alone (which then ends its session). Not to
     # unshare's process group: a child the test has forked and not yet

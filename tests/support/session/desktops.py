@@ -137,14 +137,6 @@ def clear_stale_x_locks():
                         pass
 
 
-def major_version(argv):
-    """The major version a program prints with --version ("kwin 6.3.6",
-    "GNOME Shell 48.7"): where the pieces differ between the releases."""
-    printed = subprocess.run(argv + ["--version"], capture_output=True, text=True).stdout
-    words = [w for w in printed.split() if w[:1].isdigit()]
-    return int(words[0].split(".")[0]) if words else 0
-
-
 def read(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -201,6 +193,15 @@ class Desktop(Piece):
         process = self.session.spawn(name, argv, env=env or self.env, as_user=True, **options)
         self.processes.append(process)
         return process
+
+    def major_version(self, program):
+        """The major version the compositor prints with --version ("kwin
+        6.3.6", "GNOME Shell 48.7"), asked once where the releases differ;
+        run as it runs, with its environment (a Qt program without a runtime
+        directory would make one in the temporary directory)."""
+        printed = self.session.run([program, "--version"], env=self.env, as_user=True).stdout
+        words = [w for w in printed.split() if w[:1].isdigit()]
+        return int(words[0].split(".")[0]) if words else 0
 
     def said(self):
         """What the compositor has written to its log."""
@@ -391,7 +392,7 @@ class KWin(Desktop):
             self.script = f.read()
         self.scripts = 0
         # KWin 6 puts a loaded script at /Scripting/Script<n>, KWin 5 at /<n>.
-        self.script_path = "/Scripting/Script%d" if major_version([kwin]) >= 6 else "/%d"
+        self.script_path = "/Scripting/Script%d" if self.major_version(kwin) >= 6 else "/%d"
 
     def windows(self):
         """Through a script that prints them to KWin's log."""
@@ -451,7 +452,7 @@ class GnomeShell(Desktop):
         open(os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "lock-warning-shown"), "w").close()
         # GNOME Shell 45 and later load an extension as a module, 43 and 44
         # as a script.
-        self.version = major_version(["gnome-shell"])
+        self.version = self.major_version("gnome-shell")
         # Whether a window is being moved: mutter 44 and later tell only
         # whether the display is grabbed (by a window's drag, in the tests).
         self.moving = ("global.display.is_grabbed()" if self.version >= 44
