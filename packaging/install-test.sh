@@ -54,7 +54,14 @@ desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
 # validate-tree checks the metadata and that its launchable entry is installed.
-appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the installed metadata"
+# The game has no web site (About says «сайт: нет»), and AppStream 1.0
+# (Debian 13) warns of a missing homepage: that one is told as a note, and
+# every other warning fails as before (AppStream 0.16, Debian 12, has no such
+# warning to name). The package test's lintian rests on this check.
+homepage=()
+appstreamcli --version | grep -q 'version: 0\.' || homepage=(--override=url-homepage-missing=info)
+appstreamcli validate-tree --no-net "${homepage[@]}" "$prefix" ||
+    fail "appstreamcli rejects the installed metadata"
 
 # The entry's icon names what was installed, and the entry is started over
 # the session bus, whose service file owns the id's name.

@@ -61,7 +61,14 @@ cp "$deb" "$out"
 # copyright file against the licences of the files, for one).
 start=$SECONDS
 set +e
-lintian --fail-on error,warning --display-info "$changes" >"$out/lintian.txt"
+# lintian of Debian 13 fails the package whenever AppStream 1.0 warns of its
+# metadata, as it does for the homepage the game does not have; the install
+# test validates the same metadata with only that warning told as a note,
+# so lintian's tag, which Debian 12's lintian does not know, is left to it.
+suppressed=()
+lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1 &&
+    suppressed=(--suppress-tags appstream-metadata-validation-failed)
+lintian --fail-on error,warning --display-info "${suppressed[@]}" "$changes" >"$out/lintian.txt"
 status=$?
 set -e
 cat "$out/lintian.txt"
