@@ -26,44 +26,44 @@ struct PictureEntry {
 inline constexpr std::array kPictureTable = {
     // The scenes: a place, and what its picture shows of it (the pictures
     // show each room as a game finds it: the pool empty, the tap dry).
-    PictureEntry{"imgWorkshop", 256, 256,
+    PictureEntry{"workshop", 256, 256,
                  "мастерская: наковальня; циркулярка, сразу за ней щель для мусора; магниты под "
                  "потолком и в полу; робот повыше на ящике, робот пониже на колёсах; у окна "
                  "искрит пульт"},
-    PictureEntry{"imgBanja", 256, 256,
+    PictureEntry{"bathhouse", 256, 256,
                  "баня: бассейн с лесенкой и сливным люком на дне, нарисованный пустым; рычаг с синей "
                  "рукояткой, вдоль стены четыре бочки, от них в бассейн спускается труба, над "
                  "бочками синий вентилятор"},
-    PictureEntry{"imgLibrary", 256, 256,
+    PictureEntry{"library", 256, 256,
                  "библиотека: хранилище книг и рукописей, стол со свёрнутой картой дома, стул, "
                  "старый сундук; свет падает из окон в крыше"},
-    PictureEntry{"imgWine", 256, 256,
+    PictureEntry{"wineCellar", 256, 256,
                  "винный погреб: огромная дубовая бочка, кран у неё сухой, под ним пустая "
                  "кружка; три бочки поменьше; за аркой крытый виноградник"},
-    PictureEntry{"imgGost", 256, 256,
+    PictureEntry{"livingRoom", 256, 256,
                  "гостиная: постель на сдвинутых табуретках, огонь посреди комнаты, клетки "
                  "с черепами, заяц с барабаном, сломанный вентилятор, бочка с травяным чаем"},
-    PictureEntry{"imgKitchen", 256, 256,
+    PictureEntry{"kitchen", 256, 256,
                  "кухня: кувшины на полке, шкафчики и плита, на круглом столе нарисована последняя "
                  "белая булка, барная стойка с двумя табуретками, бочка с деревянным рычагом"},
-    PictureEntry{"imgTorment", 256, 256,
+    PictureEntry{"tortureChamber", 256, 256,
                  "камера пыток: пресс, два ряда шипов на стене, красный рычаг, циркулярка, хмурый "
                  "жестяной робот, на полу череп и кость"},
-    PictureEntry{"imgCellar", 256, 256,
+    PictureEntry{"cellar", 256, 256,
                  "подвал: высоко на стене под люком скобы-ступеньки; в полу огромная каменная "
                  "пробка, рядом рычаг с синей рукояткой; на полу, присыпанном опилками, сидит "
                  "человек в чёрной маске"},
-    PictureEntry{"imgTunnel", 256, 256,
+    PictureEntry{"tunnel", 256, 256,
                  "туннель: каменный свод уходит в темноту, в самом конце светлая точка; с потолка "
                  "капает, спит летучая мышь, на полу лужа и камни"},
-    PictureEntry{"imgSky", 256, 256,
+    PictureEntry{"loss", 256, 256,
                  "небо: душа Кузи с нимбом и крылышками понуро сидит на облаке среди серых туч; "
                  "игра проиграна"},
-    PictureEntry{"imgForest", 256, 256,
+    PictureEntry{"victory", 256, 256,
                  "лес: зелёное солнечное лето, из склона холма выходит туннель, рядом парят "
                  "гейзеры; игра пройдена"},
     // The pictures of the windows.
-    PictureEntry{"imgLogo", 174, 66,
+    PictureEntry{"logo", 174, 66,
                  "Vintobolt: латунные буквы на привинченной доске, под ними болт с гайкой"},
     PictureEntry{"title", 204, 92, ""},   // the splash card
     PictureEntry{"about", 145, 109,
@@ -85,17 +85,17 @@ constexpr const PictureEntry& pictureEntry(Picture holder) {
 
 // The scenes stand first, one for each holder and in the holders' order.
 static_assert(kPictureTable.size() >= kPictureCount);
-static_assert(pictureEntry(Picture::imgWorkshop).name == "imgWorkshop" &&
-              pictureEntry(Picture::imgBanja).name == "imgBanja" &&
-              pictureEntry(Picture::imgLibrary).name == "imgLibrary" &&
-              pictureEntry(Picture::imgWine).name == "imgWine" &&
-              pictureEntry(Picture::imgGost).name == "imgGost" &&
-              pictureEntry(Picture::imgKitchen).name == "imgKitchen" &&
-              pictureEntry(Picture::imgTorment).name == "imgTorment" &&
-              pictureEntry(Picture::imgCellar).name == "imgCellar" &&
-              pictureEntry(Picture::imgTunnel).name == "imgTunnel" &&
-              pictureEntry(Picture::imgSky).name == "imgSky" &&
-              pictureEntry(Picture::imgForest).name == "imgForest",
+static_assert(pictureEntry(Picture::Workshop).name == "workshop" &&
+              pictureEntry(Picture::Bathhouse).name == "bathhouse" &&
+              pictureEntry(Picture::Library).name == "library" &&
+              pictureEntry(Picture::WineCellar).name == "wineCellar" &&
+              pictureEntry(Picture::LivingRoom).name == "livingRoom" &&
+              pictureEntry(Picture::Kitchen).name == "kitchen" &&
+              pictureEntry(Picture::TortureChamber).name == "tortureChamber" &&
+              pictureEntry(Picture::Cellar).name == "cellar" &&
+              pictureEntry(Picture::Tunnel).name == "tunnel" &&
+              pictureEntry(Picture::Loss).name == "loss" &&
+              pictureEntry(Picture::Victory).name == "victory",
               "the scene entries follow the holders of the picture set");
 
 }  // namespace vintobolt

@@ -25,7 +25,7 @@ read -r width about_x about_y exit_x exit_y < <(/usr/bin/python3 - "$layout" <<'
 import json, sys
 game = json.load(open(sys.argv[1]))["game"]
 middle = lambda x, y, w, h: "%d %d" % (x + w // 2, y + h // 2)
-print(game["size"][0], middle(*game["controls"]["cmdAbout"]), middle(*game["controls"]["cmdExit"]))
+print(game["size"][0], middle(*game["controls"]["aboutButton"]), middle(*game["controls"]["exitButton"]))
 PY
 )
 

@@ -48,12 +48,12 @@ void Game::gameOver() {
     window.appendLog(bannerBlock(kLossBanner, kLossMessage));
     window.setGoEnabled(false);
     window.setExecuteEnabled(false);
-    window.showPicture(Picture::imgSky);
+    window.showPicture(Picture::Loss);
 }
 
 // Execute stays enabled: walking the tunnel again tells the story again.
 void Game::victory() {
-    window.showPicture(Picture::imgForest);
+    window.showPicture(Picture::Victory);
     say(kVictoryStory);
     window.appendLog(bannerBlock(kVictoryBanner, kVictoryMessage));
 }

@@ -9,14 +9,16 @@
 
 namespace vintobolt {
 
-// The picture set: hidden holders addressed by name, in the order of the
-// picture table.
+// The scene pictures, in the order of the picture table: one for each
+// place, then those of the two endings.
 enum class Picture {
-    imgWorkshop, imgBanja, imgLibrary, imgWine, imgGost, imgKitchen,
-    imgTorment, imgCellar, imgTunnel, imgSky, imgForest,
+    Workshop, Bathhouse, Library, WineCellar, LivingRoom, Kitchen,
+    TortureChamber, Cellar, Tunnel,
+    Loss,     // the losing ending's
+    Victory,  // the victory's
 };
 inline constexpr int kPictureCount = 11;
-static_assert(static_cast<int>(Picture::imgForest) + 1 == kPictureCount,
+static_assert(static_cast<int>(Picture::Victory) + 1 == kPictureCount,
               "tables indexed by Picture are sized by kPictureCount");
 
 // The three editable drop-down lists.

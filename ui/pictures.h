@@ -16,7 +16,7 @@ namespace vintobolt::ui {
 
 class PictureSet {
 public:
-    // The name of a holder of the picture set ("imgWorkshop" ...), which is
+    // The name of a holder of the picture set ("workshop" ...), which is
     // also the name of its drawing.
     static QString holderName(Picture holder);
     // What a screen reader says of a picture, by the name of its drawing.

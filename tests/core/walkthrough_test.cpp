@@ -78,7 +78,7 @@ struct Player {
     void expectLost() {
         EXPECT_FALSE(s.window.executeEnabled);
         EXPECT_FALSE(s.window.goEnabled);
-        EXPECT_EQ(s.window.picture, Picture::imgSky);
+        EXPECT_EQ(s.window.picture, Picture::Loss);
     }
 };
 
@@ -110,7 +110,7 @@ TEST(Walkthrough, WinningGame) {
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.find("\r\n"), std::string::npos);
 
-    EXPECT_EQ(p.s.window.picture, Picture::imgForest);
+    EXPECT_EQ(p.s.window.picture, Picture::Victory);
     EXPECT_TRUE(p.s.window.executeEnabled);
     EXPECT_FALSE(p.s.window.goEnabled);
     EXPECT_EQ(p.pick("туннель", "идти"), won);

@@ -26,7 +26,7 @@ public:
     MemorySelector sub;
     MemorySelector action;
     MemorySelector placeSel;
-    Picture picture = Picture::imgSky;  // no holder means "none shown"
+    Picture picture = Picture::Loss;  // no holder means "none shown"
     bool goEnabled = false;
     bool executeEnabled = false;
     int logFocused = 0;  // how many times the log was given the focus

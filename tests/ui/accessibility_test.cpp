@@ -44,13 +44,13 @@ private:
         if (auto* box = qobject_cast<QComboBox*>(widget)) widget = box->lineEdit();
         return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     }
-    QAccessibleTextInterface* logText() const { return accessible("txtGame")->textInterface(); }
+    QAccessibleTextInterface* logText() const { return accessible("log")->textInterface(); }
 
     // Sets the place's text and presses Go in code, the focus left where it is.
     void setPlaceAndGo(const QString& place)
     {
-        box(game, "cmbPlace")->setEditText(place);
-        button(game, "cmdGo")->click();
+        box(game, "placeSelector")->setEditText(place);
+        button(game, "goButton")->click();
     }
 
     // Plays the way to win in code up to the fall into the Cellar.
@@ -63,11 +63,11 @@ private:
                 setPlaceAndGo(object);
                 continue;
             }
-            box(game, "cmbSub")->setEditText(object);
-            box(game, "cmbGo")->setEditText(QString::fromUtf8(move.action.data(), qsizetype(move.action.size())));
-            button(game, "cmdExe")->click();
+            box(game, "objectSelector")->setEditText(object);
+            box(game, "actionSelector")->setEditText(QString::fromUtf8(move.action.data(), qsizetype(move.action.size())));
+            button(game, "executeButton")->click();
         }
-        QCOMPARE(child<QLabel>(game, "lblPlace")->text(), QString("подвал"));
+        QCOMPARE(child<QLabel>(game, "placeCaption")->text(), QString("подвал"));
     }
 
 private slots:
@@ -107,20 +107,20 @@ void AccessibilityTest::names_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
-    QTest::newRow("cmbSub") << "объект" << QAccessible::EditableText;
-    QTest::newRow("cmbGo") << "действие" << QAccessible::EditableText;
-    QTest::newRow("cmbPlace") << "место" << QAccessible::EditableText;
-    QTest::newRow("cmdExe") << "выполнить" << QAccessible::Button;
-    QTest::newRow("cmdGo") << "идти" << QAccessible::Button;
-    QTest::newRow("cmdNew") << "заново" << QAccessible::Button;
-    QTest::newRow("cmdAbout") << "об игре" << QAccessible::Button;
-    QTest::newRow("cmdExit") << "выход" << QAccessible::Button;
-    QTest::newRow("txtGame") << "журнал игры" << QAccessible::EditableText;
-    QTest::newRow("picTitlebar") << "заголовок окна" << QAccessible::Client;
-    QTest::newRow("Label1") << "место:" << QAccessible::StaticText;
-    QTest::newRow("lblPlace") << "мастерская" << QAccessible::StaticText;
-    QTest::newRow("imgGame") << "картинка места" << QAccessible::Graphic;
-    QTest::newRow("imgLogo") << "логотип игры" << QAccessible::Graphic;
+    QTest::newRow("objectSelector") << "объект" << QAccessible::EditableText;
+    QTest::newRow("actionSelector") << "действие" << QAccessible::EditableText;
+    QTest::newRow("placeSelector") << "место" << QAccessible::EditableText;
+    QTest::newRow("executeButton") << "выполнить" << QAccessible::Button;
+    QTest::newRow("goButton") << "идти" << QAccessible::Button;
+    QTest::newRow("newGameButton") << "заново" << QAccessible::Button;
+    QTest::newRow("aboutButton") << "об игре" << QAccessible::Button;
+    QTest::newRow("exitButton") << "выход" << QAccessible::Button;
+    QTest::newRow("log") << "журнал игры" << QAccessible::EditableText;
+    QTest::newRow("titleStrip") << "заголовок окна" << QAccessible::Client;
+    QTest::newRow("placeHeading") << "место:" << QAccessible::StaticText;
+    QTest::newRow("placeCaption") << "мастерская" << QAccessible::StaticText;
+    QTest::newRow("scenePicture") << "картинка места" << QAccessible::Graphic;
+    QTest::newRow("logo") << "логотип игры" << QAccessible::Graphic;
 }
 
 // What the reader is told of the control besides its name, from the list of
@@ -128,7 +128,7 @@ void AccessibilityTest::names_data()
 // is the Workshop's), or the control's own.
 static QString describedAs(const QString& control)
 {
-    const QString picture = control == "imgGame" ? "imgWorkshop" : control;
+    const QString picture = control == "scenePicture" ? "workshop" : control;
     for (const auto& d : kPictureDescriptions)
         if (picture == d.name) return QString::fromUtf8(d.description);
     for (const auto& d : kControlDescriptions)
@@ -161,8 +161,8 @@ void AccessibilityTest::names()
 // description is the one listed.
 void AccessibilityTest::scenePictureDescribesItsPlace()
 {
-    QAccessibleInterface* picture = accessible("imgGame");
-    QAccessibleInterface* place = accessible("lblPlace");
+    QAccessibleInterface* picture = accessible("scenePicture");
+    QAccessibleInterface* place = accessible("placeCaption");
     QCOMPARE(picture->text(QAccessible::Description).section(':', 0, 0), QString("мастерская"));
     QSet<QString> seen{picture->text(QAccessible::Description)};
     for (const char* key : {"баня", "библиотека", "винный погреб", "гостиная", "камера пыток",
@@ -183,7 +183,7 @@ void AccessibilityTest::scenePictureDescribesItsPlace()
 void AccessibilityTest::logReadsAsText()
 {
     setPlaceAndGo("баня");
-    QAccessibleInterface* iface = accessible("txtGame");
+    QAccessibleInterface* iface = accessible("log");
     QVERIFY(iface->state().readOnly);
     QVERIFY(iface->state().focusable);
     QAccessibleTextInterface* text = iface->textInterface();
@@ -265,9 +265,9 @@ void AccessibilityTest::newEntryIsAnInsertionAtTheEnd()
             [&](int from, int removed, int added) { changes.append({from, removed, added}); });
     const QString before = logOf(game);
     if (place.isEmpty()) {
-        box(game, "cmbSub")->setEditText("комната");
-        box(game, "cmbGo")->setEditText("осмотреть");
-        button(game, "cmdExe")->click();
+        box(game, "objectSelector")->setEditText("комната");
+        box(game, "actionSelector")->setEditText("осмотреть");
+        button(game, "executeButton")->click();
     } else {
         setPlaceAndGo(place);
     }
@@ -302,9 +302,9 @@ void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd()
     QFETCH(QString, place);
     QFETCH(bool, byAction);
     setPlaceAndGo("кухня");  // a second entry, so that the start is well before the end
-    box(game, "cmbSub")->setEditText("комната");
-    box(game, "cmbGo")->setEditText("осмотреть");
-    box(game, "cmbPlace")->setEditText(place);
+    box(game, "objectSelector")->setEditText("комната");
+    box(game, "actionSelector")->setEditText("осмотреть");
+    box(game, "placeSelector")->setEditText(place);
     QPlainTextEdit* txt = logBox(game);
     txt->setFocus();
     QTRY_VERIFY(txt->hasFocus());
@@ -314,7 +314,7 @@ void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd()
     QCOMPARE(txt->textCursor().position(), 0);
 
     const QString before = logOf(game);
-    const char* name = place.isEmpty() ? "cmdExe" : "cmdGo";
+    const char* name = place.isEmpty() ? "executeButton" : "goButton";
     if (byAction) {
         QAccessibleActionInterface* actions = accessible(name)->actionInterface();
         QVERIFY(actions);
@@ -397,16 +397,16 @@ void AccessibilityTest::answersAreAnnounced()
     }
 
     // An answer before, which a press of nothing leaves alone.
-    box(game, "cmbSub")->setEditText("комната");
-    box(game, "cmbGo")->setEditText("осмотреть");
-    button(game, "cmdExe")->click();
+    box(game, "objectSelector")->setEditText("комната");
+    box(game, "actionSelector")->setEditText("осмотреть");
+    button(game, "executeButton")->click();
     const QString before = logOf(game);
     if (command == "go") {
         setPlaceAndGo(object);
     } else {
-        box(game, "cmbSub")->setEditText(object);
-        box(game, "cmbGo")->setEditText(action);
-        button(game, "cmdExe")->click();
+        box(game, "objectSelector")->setEditText(object);
+        box(game, "actionSelector")->setEditText(action);
+        button(game, "executeButton")->click();
     }
     QVERIFY(logBox(game)->hasFocus());
     QCOMPARE(logText()->cursorPosition(), logText()->characterCount());
@@ -525,7 +525,7 @@ void AccessibilityTest::aboutIsADialogReadOnce_data()
 void AccessibilityTest::aboutIsADialogReadOnce()
 {
     QFETCH(int, key);
-    button(game, "cmdAbout")->click();
+    button(game, "aboutButton")->click();
     QTRY_VERIFY(program->about());
     QAccessibleInterface* about = QAccessible::queryAccessibleInterface(program->about());
     QCOMPARE(about->role(), QAccessible::Dialog);
@@ -579,12 +579,12 @@ void AccessibilityTest::selectionTheFocusBringsIsNotTold_data()
     QTest::addColumn<QString>("keys");  // what the player does after the window opens
     QTest::addColumn<bool>("told");
     QTest::addColumn<QString>("text");  // what a reader is told the field holds
-    QTest::newRow("placeholder at the start") << "cmbSub" << "" << false << "";
-    QTest::newRow("placeholder reached by Tab") << "cmbGo" << "tab" << false << "";
-    QTest::newRow("typed text reached by Tab") << "cmbSub" << "type tab back" << false << "рука";
-    QTest::newRow("placeholder, then Ctrl+A") << "cmbSub" << "ctrl+a" << true << "объект";
-    QTest::newRow("placeholder, then Shift+Left") << "cmbSub" << "end shift+left" << true << "объект";
-    QTest::newRow("a place's own placeholder") << "cmbPlace" << "cellar tab tab" << false << "подвал";
+    QTest::newRow("placeholder at the start") << "objectSelector" << "" << false << "";
+    QTest::newRow("placeholder reached by Tab") << "actionSelector" << "tab" << false << "";
+    QTest::newRow("typed text reached by Tab") << "objectSelector" << "type tab back" << false << "рука";
+    QTest::newRow("placeholder, then Ctrl+A") << "objectSelector" << "ctrl+a" << true << "объект";
+    QTest::newRow("placeholder, then Shift+Left") << "objectSelector" << "end shift+left" << true << "объект";
+    QTest::newRow("a place's own placeholder") << "placeSelector" << "cellar tab tab" << false << "подвал";
 }
 
 void AccessibilityTest::selectionTheFocusBringsIsNotTold()
@@ -598,14 +598,14 @@ void AccessibilityTest::selectionTheFocusBringsIsNotTold()
     };
     for (const QString& step : keys.split(' ', Qt::SkipEmptyParts)) {
         if (step == "tab") press(Qt::Key_Tab);
-        if (step == "type") typeInto(box(game, "cmbSub"), "рука");
+        if (step == "type") typeInto(box(game, "objectSelector"), "рука");
         if (step == "back") press(Qt::Key_Backtab, Qt::ShiftModifier);
         if (step == "ctrl+a") press(Qt::Key_A, Qt::ControlModifier);
         if (step == "end") press(Qt::Key_End);
         if (step == "shift+left") press(Qt::Key_Left, Qt::ShiftModifier);
         if (step == "cellar") {
             playUntilTheCellar();
-            box(game, "cmbSub")->setFocus();
+            box(game, "objectSelector")->setFocus();
         }
     }
     QLineEdit* field = box(game, qPrintable(selector))->lineEdit();
@@ -647,7 +647,7 @@ void AccessibilityTest::itemNames()
 // every other item by its text.
 void AccessibilityTest::listItemsNamedWithoutBrackets()
 {
-    QComboBox* objects = box(game, "cmbSub");
+    QComboBox* objects = box(game, "objectSelector");
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(objects->view());
     QVERIFY(list);
     QStringList shown, named;
@@ -679,17 +679,17 @@ void AccessibilityTest::hintsOncePerGame()
     };
     const QString objectHint = "к чему применить действие: выберите из списка или введите слово";
     QCOMPARE(description(), objectHint);
-    QAccessibleInterface* log = accessible("txtGame");
+    QAccessibleInterface* log = accessible("log");
     const QString logHint = log->text(QAccessible::Description);
     QVERIFY(logHint.contains("F2") && logHint.contains("F3"));
 
     // Execute: the log has the focus, with no hint; it still has one.
-    box(game, "cmbSub")->setEditText("комната");
-    box(game, "cmbGo")->setEditText("осмотреть");
-    button(game, "cmdExe")->click();
+    box(game, "objectSelector")->setEditText("комната");
+    box(game, "actionSelector")->setEditText("осмотреть");
+    button(game, "executeButton")->click();
     QVERIFY(logBox(game)->hasFocus());
     QCOMPARE(description(), QString());
-    box(game, "cmbSub")->setFocus();
+    box(game, "objectSelector")->setFocus();
     QCOMPARE(log->text(QAccessible::Description), logHint);
 
     QStringList hinted, again;
@@ -703,21 +703,21 @@ void AccessibilityTest::hintsOncePerGame()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     } while (QApplication::focusWidget() != start && again.size() < 20);
     QCOMPARE(hinted.size(), 10);  // every control that takes the focus
-    QCOMPARE(hinted[0], QString("cmbSub: "));
+    QCOMPARE(hinted[0], QString("objectSelector: "));
     for (const QString& h : hinted.mid(1)) QVERIFY2(!h.endsWith(": "), qPrintable(h));
     QVERIFY2(again.isEmpty(), qPrintable(again.join("\n")));
-    QVERIFY(hinted.contains("txtGame: " + logHint));
+    QVERIFY(hinted.contains("log: " + logHint));
     // Where the focus is not, the hint is gone too.
     QCOMPARE(log->text(QAccessible::Description), QString());
-    QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), QString());
+    QCOMPARE(accessible("executeButton")->text(QAccessible::Description), QString());
 
     // A new game: a new window, every hint to be told again.
-    button(game, "cmdNew")->click();
+    button(game, "newGameButton")->click();
     QTRY_VERIFY(program->game() && program->game() != game);
     game = program->game();
     QVERIFY(QTest::qWaitForWindowActive(game));
     QCOMPARE(description(), objectHint);
-    QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), QString("выполнить выбранное действие с объектом"));
+    QCOMPARE(accessible("executeButton")->text(QAccessible::Description), QString("выполнить выбранное действие с объектом"));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -36,7 +36,7 @@ inline QPushButton* button(const QWidget* window, const char* name)
 // The game window's log.
 inline ui::LogBox* logBox(const QWidget* window)
 {
-    return static_cast<ui::LogBox*>(child<QPlainTextEdit>(window, "txtGame"));
+    return static_cast<ui::LogBox*>(child<QPlainTextEdit>(window, "log"));
 }
 
 // Types text that QTest::keyClicks cannot (it knows only ASCII keys).
