@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frm_game.h"
+#include "log.h"
 #include "program.h"
 
 namespace {
@@ -28,7 +29,7 @@ using vintobolt::ui::Program;
 
 // An ordinary entry of a typical length, as the game writes it.
 const std::string kEntry =
-    "\r\n-------------------\r\n"
+    "\r\n" + std::string(vintobolt::kSeparator) + "\r\n"
     "Это любимая комната Кузи: здесь он возится со всевозможными механизмами и чинит роботов. "
     "Теперь работу ему облегчают два робота, которыми он управляет с пульта.";
 

@@ -36,8 +36,6 @@ constexpr bool GameFlags::*kOneWayFlags[] = {
     &GameFlags::fanBroken, &GameFlags::barrelFilled,
 };
 
-constexpr std::string_view kLossBanner = "-------------------[!провал!]-------------------";
-constexpr std::string_view kWinBanner = "-------------------[!игра пройдена!]-------------------";
 
 // A window that notices when the log is replaced, which only a new game may
 // do, and keeps what each command appends apart: its log stays what the new
@@ -55,7 +53,7 @@ public:
     void appendLog(std::string_view text) override { appended += text; }
 };
 
-bool isBanner(std::string_view line) { return line == kLossBanner || line == kWinBanner; }
+bool isBanner(std::string_view line) { return line == kLossBanner || line == kVictoryBanner; }
 
 bool isMessageLine(std::string_view line) {
     return !line.empty() && line != kSeparator && !isBanner(line) &&
@@ -290,7 +288,7 @@ public:
             ok = false;
         }
         if (losing && !lost) ++gamesLost;
-        if (!won_ && appended.find(kWinBanner) != std::string_view::npos) won_ = true, ++gamesWon;
+        if (!won_ && appended.find(kVictoryBanner) != std::string_view::npos) won_ = true, ++gamesWon;
         return ok && keyed;
     }
 

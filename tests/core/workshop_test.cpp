@@ -20,7 +20,7 @@ using testing::entries;
 using testing::kEntryStart;
 
 const std::string kLossHead =
-    "\r\n\r\n-------------------[!провал!]-------------------\r\n"
+    "\r\n\r\n" + std::string(kLossBanner) + "\r\n"
     "Тебе так и не удалось провести Кузю через все ловушки...";
 
 // Everything the remote control looks at, and then some.
@@ -289,8 +289,7 @@ TEST(WorkshopEndings, VictoryTellsTheTwelveLineStoryThenTheBanner) {
 
     s.game.victory();
     const std::string appended = s.window.log.substr(before.log.size());
-    const std::string banner =
-        "\r\n\r\n-------------------[!игра пройдена!]-------------------\r\n";
+    const std::string banner = "\r\n\r\n" + std::string(kVictoryBanner) + "\r\n";
     const size_t at = appended.find(banner);
     ASSERT_NE(at, std::string::npos);
 

@@ -14,15 +14,20 @@
 #include "frm_about.h"
 #include "frm_game.h"
 #include "passages.h"
+#include "picture_table.h"
 #include "pictures.h"
 #include "player.h"
 #include "program.h"
 #include "winning_path.h"
 #include "texts.h"
+#include "world.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::Program;
+
+// The separator's length, in characters (all of them ASCII).
+const int kSeparatorWidth = int(vintobolt::kSeparator.size());
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
@@ -76,6 +81,7 @@ private slots:
 
     void names_data();
     void names();
+    void namesAndHintsAreDistinct();
     void scenePictureDescribesItsPlace();
     void logReadsAsText();
     void logCaretWalksLines();
@@ -102,58 +108,99 @@ private slots:
     void hintsOncePerGame();
 };
 
-// What a reader calls each control, and its role.
+// Each control a reader meets, its role, and what names it: its own caption
+// (a button, a label), the placeholder its field shows at the start (a
+// selector), or a name of its own. The names are the window's; what a test
+// checks is that each control has one, that it is the one a sighted player
+// reads there, and that no two are alike.
+enum class NamedBy { Caption, Placeholder, Own };
+Q_DECLARE_METATYPE(NamedBy)
+
 void AccessibilityTest::names_data()
 {
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
-    QTest::newRow("objectSelector") << "объект" << QAccessible::EditableText;
-    QTest::newRow("actionSelector") << "действие" << QAccessible::EditableText;
-    QTest::newRow("placeSelector") << "место" << QAccessible::EditableText;
-    QTest::newRow("executeButton") << "выполнить" << QAccessible::Button;
-    QTest::newRow("goButton") << "идти" << QAccessible::Button;
-    QTest::newRow("newGameButton") << "заново" << QAccessible::Button;
-    QTest::newRow("aboutButton") << "об игре" << QAccessible::Button;
-    QTest::newRow("exitButton") << "выход" << QAccessible::Button;
-    QTest::newRow("log") << "журнал игры" << QAccessible::EditableText;
-    QTest::newRow("titleStrip") << "заголовок окна" << QAccessible::Client;
-    QTest::newRow("placeHeading") << "место:" << QAccessible::StaticText;
-    QTest::newRow("placeCaption") << "мастерская" << QAccessible::StaticText;
-    QTest::newRow("scenePicture") << "картинка места" << QAccessible::Graphic;
-    QTest::newRow("logo") << "логотип игры" << QAccessible::Graphic;
+    QTest::addColumn<NamedBy>("namedBy");
+    QTest::addColumn<bool>("described");  // a hint, or what the picture shows
+    QTest::newRow("objectSelector") << QAccessible::EditableText << NamedBy::Placeholder << true;
+    QTest::newRow("actionSelector") << QAccessible::EditableText << NamedBy::Placeholder << true;
+    QTest::newRow("placeSelector") << QAccessible::EditableText << NamedBy::Placeholder << true;
+    QTest::newRow("executeButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("goButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("newGameButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("aboutButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("exitButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("log") << QAccessible::EditableText << NamedBy::Own << true;
+    QTest::newRow("titleStrip") << QAccessible::Client << NamedBy::Own << true;
+    QTest::newRow("placeHeading") << QAccessible::StaticText << NamedBy::Caption << false;
+    QTest::newRow("placeCaption") << QAccessible::StaticText << NamedBy::Caption << true;
+    QTest::newRow("scenePicture") << QAccessible::Graphic << NamedBy::Own << true;
+    QTest::newRow("logo") << QAccessible::Graphic << NamedBy::Own << true;
 }
 
-// What the reader is told of the control besides its name, from the list of
-// the game's fixed texts: a picture's description (the scene's at the start
-// is the Workshop's), or the control's own.
-static QString describedAs(const QString& control)
+// What a picture shows, from the picture table: the scene's at the start is
+// the Workshop's.
+static QString pictureDescription(const QString& control)
 {
-    const QString picture = control == "scenePicture" ? "workshop" : control;
-    for (const auto& d : kPictureDescriptions)
-        if (picture == d.name) return QString::fromUtf8(d.description);
-    for (const auto& d : kControlDescriptions)
-        if (control == d.name) return QString::fromUtf8(d.description);
-    qWarning() << "no description listed for" << control;
-    return "?";
+    using vintobolt::ui::PictureSet;
+    return PictureSet::description(control == "scenePicture" ? PictureSet::holderName(vintobolt::Picture::Workshop)
+                                                             : control);
 }
 
 void AccessibilityTest::names()
 {
-    QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
-    QAccessibleInterface* iface = focusable(QTest::currentDataTag());
+    QFETCH(NamedBy, namedBy);
+    QFETCH(bool, described);
+    const char* control = QTest::currentDataTag();
+    QAccessibleInterface* iface = focusable(control);
     QVERIFY(iface && iface->isValid());
     // A selector's text field is named by its label alone.
     const auto labels = iface->relations(QAccessible::Label);
-    QCOMPARE(iface->text(QAccessible::Name).isEmpty() ? labels.value(0).first->text(QAccessible::Name)
-                                                      : iface->text(QAccessible::Name),
-             name);
+    const QString name = iface->text(QAccessible::Name).isEmpty() ? labels.value(0).first->text(QAccessible::Name)
+                                                                  : iface->text(QAccessible::Name);
+    QVERIFY(!name.isEmpty());
+    QWidget* widget = child(game, control);
+    switch (namedBy) {
+    case NamedBy::Caption:
+        if (auto* pressed = qobject_cast<QAbstractButton*>(widget))
+            QCOMPARE(name, pressed->text());
+        else
+            QCOMPARE(name, child<QLabel>(game, control)->text());
+        break;
+    case NamedBy::Placeholder: QCOMPARE(name, qobject_cast<QComboBox*>(widget)->currentText()); break;
+    case NamedBy::Own: break;
+    }
     QCOMPARE(iface->role(), role);
-    QCOMPARE(iface->text(QAccessible::Description), describedAs(QTest::currentDataTag()));
+    const QString description = iface->text(QAccessible::Description);
+    QCOMPARE(!description.isEmpty(), described);
+    if (role == QAccessible::Graphic) QCOMPARE(description, pictureDescription(control));
+    QVERIFY(description != name);
     // Reachable from the window, as a reader walks it.
     QAccessibleInterface* up = iface->parent();
     while (up && up->object() != game) up = up->parent();
     QVERIFY(up);
+}
+
+// No two controls are named alike, nor given the same hint: a reader tells
+// them apart by what it says of them.
+void AccessibilityTest::namesAndHintsAreDistinct()
+{
+    QSet<QString> names, hints;
+    int count = 0;
+    for (const char* control : {"objectSelector", "actionSelector", "placeSelector", "executeButton", "goButton",
+                                "newGameButton", "aboutButton", "exitButton", "log", "titleStrip", "placeHeading",
+                                "placeCaption", "scenePicture", "logo"}) {
+        QAccessibleInterface* iface = focusable(control);
+        const auto labels = iface->relations(QAccessible::Label);
+        names << (iface->text(QAccessible::Name).isEmpty() ? labels.value(0).first->text(QAccessible::Name)
+                                                           : iface->text(QAccessible::Name));
+        if (const QString hint = iface->text(QAccessible::Description); !hint.isEmpty()) {
+            hints << hint;
+            ++count;
+        }
+    }
+    QCOMPARE(names.size(), 14);
+    QCOMPARE(hints.size(), count);
 }
 
 // Every place's picture comes with its own description, which begins with
@@ -161,22 +208,33 @@ void AccessibilityTest::names()
 // description is the one listed.
 void AccessibilityTest::scenePictureDescribesItsPlace()
 {
+    using vintobolt::ui::PictureSet;
     QAccessibleInterface* picture = accessible("scenePicture");
     QAccessibleInterface* place = accessible("placeCaption");
-    QCOMPARE(picture->text(QAccessible::Description).section(':', 0, 0), QString("мастерская"));
+    QCOMPARE(picture->text(QAccessible::Description).section(':', 0, 0), place->text(QAccessible::Name));
     QSet<QString> seen{picture->text(QAccessible::Description)};
-    for (const char* key : {"баня", "библиотека", "винный погреб", "гостиная", "камера пыток",
-                            "кухня", "мастерская"}) {
+    for (int i = 0; i < vintobolt::kOrdinaryRoomCount; ++i) {
+        const vintobolt::Place& room = vintobolt::places()[i];
+        const QString key = coreText(room.key);
         setPlaceAndGo(key);
         const QString description = picture->text(QAccessible::Description);
-        QCOMPARE(description.section(':', 0, 0), QString(key));
-        QVERIFY(description.size() > QString(key).size() + 10);
-        QCOMPARE(place->text(QAccessible::Name), QString(key));
+        QCOMPARE(description.section(':', 0, 0), key);
+        QVERIFY(description.size() > key.size() + 10);
+        QCOMPARE(description, PictureSet::description(PictureSet::holderName(room.picture)));
+        QCOMPARE(place->text(QAccessible::Name), key);
         seen.insert(description);
     }
-    QCOMPARE(seen.size(), 7);
-    for (const auto& d : kPictureDescriptions)
-        QCOMPARE(vintobolt::ui::PictureSet::description(d.name), QString::fromUtf8(d.description));
+    QCOMPARE(seen.size(), vintobolt::kOrdinaryRoomCount);
+    // Every picture of the table that a reader is told of has a description
+    // of its own.
+    QSet<QString> described;
+    int count = 0;
+    for (const vintobolt::PictureEntry& entry : vintobolt::kPictureTable) {
+        if (entry.description.empty()) continue;
+        described << coreText(entry.description);
+        ++count;
+    }
+    QCOMPARE(described.size(), count);
 }
 
 // The log as a reader sees it: read-only text, the whole log, line by line.
@@ -197,11 +255,11 @@ void AccessibilityTest::logReadsAsText()
     const int separator = shown.lastIndexOf(kEntryStart) + 1;
     int start = -1, end = -1;
     QCOMPARE(text->textAtOffset(separator + 5, QAccessible::LineBoundary, &start, &end),
-             QString("-------------------"));
+             coreText(vintobolt::kSeparator));
     QCOMPARE(start, separator);
-    QCOMPARE(end, separator + 19);
-    const QString next = text->textAtOffset(separator + 21, QAccessible::LineBoundary, &start, &end);
-    QCOMPARE(start, separator + 20);
+    QCOMPARE(end, separator + kSeparatorWidth);
+    const QString next = text->textAtOffset(separator + kSeparatorWidth + 2, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, separator + kSeparatorWidth + 1);
     QVERIFY(next.size() > 10);
     QVERIFY(shown.mid(start).startsWith(next));
 }
@@ -228,13 +286,13 @@ void AccessibilityTest::logCaretWalksLines()
 
     // Up to the separator line, one line at a time.
     const int separator = shown.lastIndexOf(kEntryStart) + 1;
-    for (int i = 0; i < 40 && text->cursorPosition() > separator + 19; ++i) {
+    for (int i = 0; i < 40 && text->cursorPosition() > separator + kSeparatorWidth; ++i) {
         const int before = text->cursorPosition();
         QTest::keyClick(txt, Qt::Key_Up);
         QVERIFY(text->cursorPosition() < before);
     }
     line = text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
-    QCOMPARE(line, QString("-------------------"));
+    QCOMPARE(line, coreText(vintobolt::kSeparator));
 
     QTest::keyClick(txt, Qt::Key_End, Qt::ShiftModifier);
     QCOMPARE(text->selectionCount(), 1);
@@ -337,10 +395,9 @@ void AccessibilityTest::spokenText_data()
 {
     QTest::addColumn<QString>("log");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("entry") << "\n-------------------\nКузя включил магнит." << "Кузя включил магнит.";
-    QTest::newRow("lines") << "\n-------------------\nОдин.\nДва." << "Один.\nДва.";
-    QTest::newRow("banner") << "\n\n-------------------[!провал!]-------------------\nЕщё?"
-                            << "!провал!\nЕщё?";
+    QTest::newRow("entry") << kEntryStart + "Кузя включил магнит." << "Кузя включил магнит.";
+    QTest::newRow("lines") << kEntryStart + "Один.\nДва." << "Один.\nДва.";
+    QTest::newRow("banner") << "\n\n" + coreText(vintobolt::kLossBanner) + "\nЕщё?" << "!провал!\nЕщё?";
     QTest::newRow("dialogue") << "- Робот-1, включи-ка пилу!\n-Стой!" << "Робот 1, включи ка пилу!\nСтой!";
     QTest::newRow("colon, semicolon") << "висит: он; тянет" << "висит, он, тянет";
     QTest::newRow("quotes, ellipsis") << "назвал его «Пузырь». Ну..." << "назвал его Пузырь. Ну.";
@@ -677,8 +734,12 @@ void AccessibilityTest::hintsOncePerGame()
     const auto description = [] {
         return QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Description);
     };
-    const QString objectHint = "к чему применить действие: выберите из списка или введите слово";
-    QCOMPARE(description(), objectHint);
+    // The object selector has the focus as the game starts.
+    const QString objectHint = description();
+    QVERIFY(!objectHint.isEmpty());
+    QCOMPARE(objectHint, focusable("objectSelector")->text(QAccessible::Description));
+    const QString executeHint = accessible("executeButton")->text(QAccessible::Description);
+    QVERIFY(!executeHint.isEmpty() && executeHint != objectHint);
     QAccessibleInterface* log = accessible("log");
     const QString logHint = log->text(QAccessible::Description);
     QVERIFY(logHint.contains("F2") && logHint.contains("F3"));
@@ -717,7 +778,7 @@ void AccessibilityTest::hintsOncePerGame()
     game = program->game();
     QVERIFY(QTest::qWaitForWindowActive(game));
     QCOMPARE(description(), objectHint);
-    QCOMPARE(accessible("executeButton")->text(QAccessible::Description), QString("выполнить выбранное действие с объектом"));
+    QCOMPARE(accessible("executeButton")->text(QAccessible::Description), executeHint);
 }
 
 QTEST_MAIN(AccessibilityTest)

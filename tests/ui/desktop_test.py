@@ -82,11 +82,11 @@ def steps(play):
     play.until("a click on the log did not focus the game window", lambda: play.find("game", focused=True))
     report.check(play.find("about", top=True), f"a click on the game window hid About: {desktop.windows()}")
     play.hold("aboutButton", lambda: play.find("about", top=True, focused=True))
-    play.until(lambda: f"About is not in front with the keyboard after «об игре»: {desktop.windows()}",
+    play.until(lambda: f"About is not in front with the keyboard after a press of aboutButton: {desktop.windows()}",
                lambda: play.find("about", top=True, focused=True))
     moved = play.find("about")
     report.check((moved["x"], moved["y"]) == (about["x"], about["y"]),
-                 f"«об игре» moved About: {about['x']},{about['y']} -> {moved['x']},{moved['y']}")
+                 f"aboutButton moved About: {about['x']},{about['y']} -> {moved['x']},{moved['y']}")
     report.check(len([w for w in desktop.windows() if w["title"] == layout["about"]["title"]]) == 1,
                  f"more than one About: {desktop.windows()}")
 

@@ -623,14 +623,12 @@ void GameWindowTest::endings_data()
     QTest::addColumn<int>("places");  // in the place selector afterwards
 
     QTest::newRow("red lever") << QStringList{"камера пыток", "красный рычаг + нажать"}
-                               << "-------------------[!провал!]-------------------"
-                               << "loss" << false << 7;
+                               << coreText(vintobolt::kLossBanner) << "loss" << false << 7;
     QTest::newRow("tunnel, hungry")
-        << winningSteps(&vintobolt::GameFlags::bunEaten)
-        << "-------------------[!провал!]-------------------" << "loss" << false << 1;
+        << winningSteps(&vintobolt::GameFlags::bunEaten) << coreText(vintobolt::kLossBanner) << "loss"
+        << false << 1;
     QTest::newRow("won")
-        << winningSteps() << "-------------------[!игра пройдена!]-------------------"
-        << "victory" << true << 1;
+        << winningSteps() << coreText(vintobolt::kVictoryBanner) << "victory" << true << 1;
 }
 
 void GameWindowTest::endings()
