@@ -444,7 +444,7 @@ void AccessibilityTest::answersAreAnnounced()
     QFETCH(bool, answered);
     // The window open: the cue of a new game and the opening, as one.
     QTRY_VERIFY(!announcements(game).isEmpty());
-    QCOMPARE(announcements(game), QStringList{"Новая игра.\n" + vintobolt::ui::spoken(logOf(game))});
+    QCOMPARE(announcements(game), QStringList{QString::fromUtf8(vintobolt::ui::kNewGameCue) + '\n' + vintobolt::ui::spoken(logOf(game))});
     for (QWidget* w : game->findChildren<QWidget*>()) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
         if (!iface || iface->role() != QAccessible::Notification) continue;
@@ -469,7 +469,7 @@ void AccessibilityTest::answersAreAnnounced()
     QCOMPARE(logText()->cursorPosition(), logText()->characterCount());
     if (!answered) {
         QCOMPARE(logOf(game), before);
-        QCOMPARE(announcements(game), QStringList{"Ничего не произошло."});
+        QCOMPARE(announcements(game), QStringList{QString::fromUtf8(vintobolt::ui::kNothingHappenedCue)});
         return;
     }
     const QString answer = vintobolt::ui::spoken(logOf(game).mid(before.size()));

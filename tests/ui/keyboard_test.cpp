@@ -204,7 +204,7 @@ void KeyboardTest::newestAnswerAgain()
 #endif
     QTRY_VERIFY(!announcements(game).isEmpty());
     QStringList said = announcements(game);
-    QVERIFY(said.size() == 1 && said[0].startsWith("Новая игра.\n"));
+    QVERIFY(said.size() == 1 && said[0].startsWith(QString::fromUtf8(vintobolt::ui::kNewGameCue) + '\n'));
     key(Qt::Key_F2);
     QCOMPARE(announcements(game), said);
     QCOMPARE(focusName(), QString("objectSelector"));
@@ -223,7 +223,7 @@ void KeyboardTest::newestAnswerAgain()
     QVERIFY(said.size() == 1 && said[0].startsWith("баня.\n"));
     QVERIFY(tabTo("executeButton"));
     key(Qt::Key_Space);
-    QCOMPARE(announcements(game), QStringList{"Ничего не произошло."});
+    QCOMPARE(announcements(game), QStringList{QString::fromUtf8(vintobolt::ui::kNothingHappenedCue)});
     const QString log = logOf(game);
 
     QVERIFY(tabTo("actionSelector"));
