@@ -25,43 +25,43 @@ struct PictureEntry {
 inline constexpr std::array kPictureTable = {
     // The scenes: a place, and what its picture shows of it (the pictures
     // show each room as a game finds it: the pool empty, the tap dry).
-    PictureEntry{"imgWorkshop", 256, 256,
+    PictureEntry{"workshop", 256, 256,
                  "мастерская: наковальня, циркулярка и сразу за ней щель для мусора, магниты под "
                  "потолком и в полу, робот повыше на ящике, робот пониже на колёсах, искрящий "
                  "пульт у окна"},
-    PictureEntry{"imgBanja", 256, 256,
+    PictureEntry{"bathhouse", 256, 256,
                  "баня: пустой бассейн с лесенкой и сливом на дне, рычаг с синей "
                  "рукояткой, четыре бочки вдоль стены и труба от них в бассейн, синий вентилятор "
                  "над ними"},
-    PictureEntry{"imgLibrary", 256, 256,
+    PictureEntry{"library", 256, 256,
                  "библиотека: хранилище книг и рукописей, стол со свёрнутой картой дома, стул, "
                  "старый сундук, светлые окна в крыше"},
-    PictureEntry{"imgWine", 256, 256,
+    PictureEntry{"wineCellar", 256, 256,
                  "винный погреб: огромная дубовая бочка с сухим краном, пустая кружка под краном, "
                  "три бочки поменьше, крытый виноградник за аркой"},
-    PictureEntry{"imgGost", 256, 256,
+    PictureEntry{"livingRoom", 256, 256,
                  "гостиная: постель на сдвинутых табуретках, огонь посреди комнаты, клетки "
                  "с черепами, заяц с барабаном, сломанный вентилятор, бочка с травяным чаем"},
-    PictureEntry{"imgKitchen", 256, 256,
+    PictureEntry{"kitchen", 256, 256,
                  "кухня: кувшины на полке, шкафчики и плита, на круглом столе нарисована последняя "
                  "белая булка, барная стойка с двумя табуретками, бочка с деревянным рычагом"},
-    PictureEntry{"imgTorment", 256, 256,
+    PictureEntry{"tortureChamber", 256, 256,
                  "камера пыток: пресс, два ряда шипов на стене, красный рычаг, циркулярка, хмурый "
                  "жестяной робот, на полу череп и кость"},
-    PictureEntry{"imgCellar", 256, 256,
+    PictureEntry{"cellar", 256, 256,
                  "подвал: лестница из скоб высоко на стене под люком, огромная каменная пробка в "
                  "полу, рычаг с синей рукояткой возле неё, человек в чёрной маске на опилках"},
-    PictureEntry{"imgTunnel", 256, 256,
+    PictureEntry{"tunnel", 256, 256,
                  "туннель: каменный свод в темноте, светлая точка в самом конце, капли с потолка, "
                  "спящая летучая мышь, лужа и камни на полу"},
-    PictureEntry{"imgSky", 256, 256,
+    PictureEntry{"loss", 256, 256,
                  "небо: душа Кузи с нимбом и крылышками понуро сидит на облаке среди серых туч. "
                  "Игра проиграна"},
-    PictureEntry{"imgForest", 256, 256,
+    PictureEntry{"victory", 256, 256,
                  "лес: зелёное солнечное лето, туннель из склона холма, парящие рядом гейзеры. "
                  "Игра пройдена"},
     // The pictures of the windows.
-    PictureEntry{"imgLogo", 174, 66,
+    PictureEntry{"logo", 174, 66,
                  "Vintobolt: латунные буквы на привинченной доске, под ними болт с гайкой"},
     PictureEntry{"title", 204, 92, ""},   // the splash card
     PictureEntry{"about", 145, 109,
@@ -84,17 +84,17 @@ constexpr const PictureEntry& pictureEntry(Picture scene) {
 
 // The scenes stand first, one for each Picture and in its order.
 static_assert(kPictureTable.size() >= kPictureCount);
-static_assert(pictureEntry(Picture::imgWorkshop).name == "imgWorkshop" &&
-              pictureEntry(Picture::imgBanja).name == "imgBanja" &&
-              pictureEntry(Picture::imgLibrary).name == "imgLibrary" &&
-              pictureEntry(Picture::imgWine).name == "imgWine" &&
-              pictureEntry(Picture::imgGost).name == "imgGost" &&
-              pictureEntry(Picture::imgKitchen).name == "imgKitchen" &&
-              pictureEntry(Picture::imgTorment).name == "imgTorment" &&
-              pictureEntry(Picture::imgCellar).name == "imgCellar" &&
-              pictureEntry(Picture::imgTunnel).name == "imgTunnel" &&
-              pictureEntry(Picture::imgSky).name == "imgSky" &&
-              pictureEntry(Picture::imgForest).name == "imgForest",
+static_assert(pictureEntry(Picture::Workshop).name == "workshop" &&
+              pictureEntry(Picture::Bathhouse).name == "bathhouse" &&
+              pictureEntry(Picture::Library).name == "library" &&
+              pictureEntry(Picture::WineCellar).name == "wineCellar" &&
+              pictureEntry(Picture::LivingRoom).name == "livingRoom" &&
+              pictureEntry(Picture::Kitchen).name == "kitchen" &&
+              pictureEntry(Picture::TortureChamber).name == "tortureChamber" &&
+              pictureEntry(Picture::Cellar).name == "cellar" &&
+              pictureEntry(Picture::Tunnel).name == "tunnel" &&
+              pictureEntry(Picture::Loss).name == "loss" &&
+              pictureEntry(Picture::Victory).name == "victory",
               "the scene entries follow Picture");
 
 }  // namespace vintobolt

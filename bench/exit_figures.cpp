@@ -27,7 +27,7 @@ int places(int argc, char* argv[])
     vintobolt::ui::PictureSet pictures;
     vintobolt::ui::FrmGame game(pictures);
     std::printf("%d", game.width());
-    for (const char* name : {"cmdAbout", "cmdExit"}) {
+    for (const char* name : {"aboutButton", "exitButton"}) {
         const QPushButton* button = game.findChild<QPushButton*>(name);
         if (!button) return 1;
         const QPoint middle = button->mapTo(&game, button->rect().center());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frm_game.h"
+#include "log.h"
 #include "median.h"
 #include "program.h"
 
@@ -29,7 +30,7 @@ using vintobolt::ui::Program;
 
 // An ordinary entry of a typical length, as the game writes it.
 const std::string kEntry =
-    "\r\n-------------------\r\n"
+    "\r\n" + std::string(vintobolt::kSeparator) + "\r\n"
     "Это любимая комната Кузи: здесь он возится со всевозможными механизмами и чинит роботов. "
     "Теперь работу ему облегчают два робота, которыми он управляет с пульта.";
 
@@ -68,16 +69,16 @@ int main(int argc, char* argv[])
         QElapsedTimer filling;
         filling.start();
         for (int i = 0; i < entries; ++i) game->appendLog(kEntry);
-        game->findChild<QPlainTextEdit*>("txtGame")->moveCursor(QTextCursor::End);
+        game->findChild<QPlainTextEdit*>("log")->moveCursor(QTextCursor::End);
         QApplication::processEvents();
         const double filled = filling.nsecsElapsed() / 1e9;
 
         std::vector<double> executes, goes;
         for (int i = 0; i < runs; ++i)
-            executes.push_back(press(game, "cmdExe", "cmbSub", "комната", "cmbGo", "осмотреть"));
+            executes.push_back(press(game, "executeButton", "objectSelector", "комната", "actionSelector", "осмотреть"));
         // Between the Workshop and the Kitchen, so every Go changes the picture.
         for (int i = 0; i < runs; ++i)
-            goes.push_back(press(game, "cmdGo", "cmbPlace", i % 2 ? "мастерская" : "кухня"));
+            goes.push_back(press(game, "goButton", "placeSelector", i % 2 ? "мастерская" : "кухня"));
         const double execute = median(executes), go = median(goes);
         if (entries == 10) execute10 = execute, go10 = go;
         std::printf("%8d %10.3f %10.3f %8.2f %12.2f\n", entries, execute, go, go / execute, filled);

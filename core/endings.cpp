@@ -7,7 +7,6 @@ namespace vintobolt {
 
 namespace {
 
-constexpr Text kLossBanner = "-------------------[!провал!]-------------------";
 constexpr Text kLossMessage =
     "Тебе так и не удалось провести Кузю через все ловушки... Какой же ты неудачник! "
     "Попробуешь ещё?";
@@ -35,7 +34,6 @@ const Lines kVictoryStory = {
     "Он рад, что уцелел, хотя по ночам та встреча до сих пор стоит у него перед глазами.",
 };
 
-constexpr Text kVictoryBanner = "-------------------[!игра пройдена!]-------------------";
 constexpr Text kVictoryMessage =
     "Тебе удалось провести Кузю через все ловушки и сделать всё, чтобы жизнь у него наладилась. "
     "Ты победитель, поздравляю! А новые игры уже на подходе, так что до встречи!";
@@ -48,12 +46,12 @@ void Game::gameOver() {
     window.appendLog(bannerBlock(kLossBanner, kLossMessage));
     window.setGoEnabled(false);
     window.setExecuteEnabled(false);
-    window.showPicture(Picture::imgSky);
+    window.showPicture(Picture::Loss);
 }
 
 // Execute stays enabled: walking the tunnel again tells the story again.
 void Game::victory() {
-    window.showPicture(Picture::imgForest);
+    window.showPicture(Picture::Victory);
     say(kVictoryStory);
     window.appendLog(bannerBlock(kVictoryBanner, kVictoryMessage));
 }

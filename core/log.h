@@ -11,6 +11,10 @@ namespace vintobolt {
 inline constexpr std::string_view kCrLf = "\r\n";
 inline constexpr std::string_view kSeparator = "-------------------";  // 19 hyphens
 
+// The endings' banners, each after a blank line and before its message.
+inline constexpr std::string_view kLossBanner = "-------------------[!провал!]-------------------";
+inline constexpr std::string_view kVictoryBanner = "-------------------[!игра пройдена!]-------------------";
+
 // CR LF, the separator, CR LF, then the lines joined by CR LF.
 std::string logEntry(const Lines& lines);
 

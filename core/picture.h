@@ -6,11 +6,13 @@
 namespace vintobolt {
 
 enum class Picture {
-    imgWorkshop, imgBanja, imgLibrary, imgWine, imgGost, imgKitchen,
-    imgTorment, imgCellar, imgTunnel, imgSky, imgForest,
+    Workshop, Bathhouse, Library, WineCellar, LivingRoom, Kitchen,
+    TortureChamber, Cellar, Tunnel,
+    Loss,     // the losing ending's
+    Victory,  // the victory's
 };
 inline constexpr int kPictureCount = 11;
-static_assert(static_cast<int>(Picture::imgForest) + 1 == kPictureCount,
+static_assert(static_cast<int>(Picture::Victory) + 1 == kPictureCount,
               "tables indexed by Picture are sized by kPictureCount");
 
 }  // namespace vintobolt

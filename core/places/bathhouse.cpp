@@ -111,7 +111,7 @@ const Place& bathhouse() {
     static const Place place = {
         .room = Room::Bathhouse,
         .key = "баня",
-        .picture = Picture::imgBanja,
+        .picture = Picture::Bathhouse,
         .objectPlaceholder = kObjectPlaceholder,
         .objects = {"бассейн", "вентилятор", "комната", "одежда", "рычаг"},
         .actions = {"включить", "нажать", "осмотреть", "открыть", "помыться", "постирать"},

@@ -27,7 +27,7 @@ const Place& cellar() {
     static const Place place = {
         .room = Room::Cellar,
         .key = "подвал",
-        .picture = Picture::imgCellar,
+        .picture = Picture::Cellar,
         .objectPlaceholder = kHiddenObjectPlaceholder,
         .objects = {"комната", "рычаг", "человек"},
         .actions = {"нажать", "осмотреть", "поговорить"},

@@ -66,7 +66,7 @@ const Place& kitchen() {
     static const Place place = {
         .room = Room::Kitchen,
         .key = "кухня",
-        .picture = Picture::imgKitchen,
+        .picture = Picture::Kitchen,
         .objectPlaceholder = kObjectPlaceholder,
         .objects = {"булка", "вино", "комната", "рычаг"},
         .hiddenObjects = {{"булка", &GameFlags::bunEaten}},  // once eaten, gone for good

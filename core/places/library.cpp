@@ -48,7 +48,7 @@ const Place& library() {
     static const Place place = {
         .room = Room::Library,
         .key = "библиотека",
-        .picture = Picture::imgLibrary,
+        .picture = Picture::Library,
         .objectPlaceholder = kObjectPlaceholder,
         .objects = {"карта дома", "комната", "сундук", "хранилище"},
         .actions = {"осмотреть", "открыть"},

@@ -34,7 +34,7 @@ const Place& livingRoom() {
     static const Place place = {
         .room = Room::LivingRoom,
         .key = "гостиная",
-        .picture = Picture::imgGost,
+        .picture = Picture::LivingRoom,
         .objectPlaceholder = kObjectPlaceholder,
         .objects = {"бочка", "вентилятор", "заяц с барабаном", "клетка", "комната", "череп"},
         .actions = {"включить", "осмотреть", "открыть"},

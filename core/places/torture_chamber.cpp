@@ -44,7 +44,7 @@ const Place& tortureChamber() {
     static const Place place = {
         .room = Room::TortureChamber,
         .key = "камера пыток",
-        .picture = Picture::imgTorment,
+        .picture = Picture::TortureChamber,
         .objectPlaceholder = kObjectPlaceholder,
         .objects = {"комната", "красный рычаг", "пресс", "робот", "циркулярка", "череп"},
         .actions = {"включить", "испытать", "нажать", "осмотреть", "поговорить"},

@@ -27,7 +27,7 @@ const Place& tunnel() {
     static const Place place = {
         .room = Room::Tunnel,
         .key = "туннель",
-        .picture = Picture::imgTunnel,
+        .picture = Picture::Tunnel,
         .objectPlaceholder = kHiddenObjectPlaceholder,
         .objects = {"комната", "туннель"},
         .actions = {"идти", "осмотреть"},

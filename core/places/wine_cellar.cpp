@@ -31,7 +31,7 @@ const Place& wineCellar() {
     static const Place place = {
         .room = Room::WineCellar,
         .key = "винный погреб",
-        .picture = Picture::imgWine,
+        .picture = Picture::WineCellar,
         .objectPlaceholder = kObjectPlaceholder,
         .objects = {"бочка", "комната"},
         .actions = {"осмотреть", "открыть"},

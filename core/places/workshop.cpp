@@ -127,7 +127,7 @@ const Place& workshop() {
     static const Place place = {
         .room = Room::Workshop,
         .key = "мастерская",
-        .picture = Picture::imgWorkshop,
+        .picture = Picture::Workshop,
         .objectPlaceholder = kObjectPlaceholder,
         .objects = {"комната", "магнит", "пульт", "робот (выше)", "робот (ниже)"},
         .actions = {"включить", "нажать", "осмотреть", "поговорить", "приказать"},

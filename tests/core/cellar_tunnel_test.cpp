@@ -70,7 +70,7 @@ TEST_F(CellarTunnel, LeverDropsKuzyaIntoTheTunnelInOneEntry) {
     const std::string appended = s.execute("рычаг", "нажать");
     EXPECT_EQ(entryLines(appended).size(), 2u) << "one entry of two lines, no Tunnel reply";
     EXPECT_EQ(s.window.caption, "туннель");
-    EXPECT_EQ(s.window.picture, Picture::imgTunnel);
+    EXPECT_EQ(s.window.picture, Picture::Tunnel);
     EXPECT_FALSE(s.window.goEnabled);
     EXPECT_TRUE(s.window.executeEnabled);
     EXPECT_EQ(s.window.placeSel, (MemorySelector{"туннель", {"туннель"}}));
@@ -91,7 +91,7 @@ TEST_F(CellarTunnel, WalkWithTheBunWinsAndCanBeWalkedAgain) {
     enterTunnel();
     const std::string victory = endingBlock(&Game::victory);
     EXPECT_EQ(s.execute("туннель", "идти"), victory);
-    EXPECT_EQ(s.window.picture, Picture::imgForest);
+    EXPECT_EQ(s.window.picture, Picture::Victory);
     EXPECT_TRUE(s.window.executeEnabled);
     EXPECT_FALSE(s.window.goEnabled);
     EXPECT_EQ(s.window.caption, "туннель");
@@ -107,7 +107,7 @@ TEST_F(CellarTunnel, WalkWithoutTheBunEndsInHunger) {
     EXPECT_EQ(entryLines(appended.substr(0, appended.size() - loss.size())).size(), 1u);
     EXPECT_FALSE(s.window.executeEnabled);
     EXPECT_FALSE(s.window.goEnabled);
-    EXPECT_EQ(s.window.picture, Picture::imgSky);
+    EXPECT_EQ(s.window.picture, Picture::Loss);
 }
 
 }  // namespace

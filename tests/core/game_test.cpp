@@ -18,7 +18,7 @@ TEST(NewGame, StartsInTheWorkshopWithTheOpeningText) {
     EXPECT_EQ(s.game.flags, GameFlags{});
     EXPECT_EQ(s.window.caption, "мастерская");
     EXPECT_EQ(s.window.log, openingText());
-    EXPECT_EQ(s.window.picture, Picture::imgWorkshop);
+    EXPECT_EQ(s.window.picture, Picture::Workshop);
     EXPECT_EQ(s.window.sub, (MemorySelector{"объект",
         {"комната", "магнит", "пульт", "робот (выше)", "робот (ниже)"}}));
     EXPECT_EQ(s.window.action, (MemorySelector{"действие",
@@ -134,31 +134,31 @@ TEST(PlaceTable, TheNinePlacesAsWritten) {
         Words actions;
     };
     const Row rows[] = {
-        {Room::Bathhouse, "баня", Picture::imgBanja, "объект",
+        {Room::Bathhouse, "баня", Picture::Bathhouse, "объект",
          {"бассейн", "вентилятор", "комната", "одежда", "рычаг"},
          {"включить", "нажать", "осмотреть", "открыть", "помыться", "постирать"}},
-        {Room::Library, "библиотека", Picture::imgLibrary, "объект",
+        {Room::Library, "библиотека", Picture::Library, "объект",
          {"карта дома", "комната", "сундук", "хранилище"},
          {"осмотреть", "открыть"}},
-        {Room::WineCellar, "винный погреб", Picture::imgWine, "объект",
+        {Room::WineCellar, "винный погреб", Picture::WineCellar, "объект",
          {"бочка", "комната"},
          {"осмотреть", "открыть"}},
-        {Room::LivingRoom, "гостиная", Picture::imgGost, "объект",
+        {Room::LivingRoom, "гостиная", Picture::LivingRoom, "объект",
          {"бочка", "вентилятор", "заяц с барабаном", "клетка", "комната", "череп"},
          {"включить", "осмотреть", "открыть"}},
-        {Room::TortureChamber, "камера пыток", Picture::imgTorment, "объект",
+        {Room::TortureChamber, "камера пыток", Picture::TortureChamber, "объект",
          {"комната", "красный рычаг", "пресс", "робот", "циркулярка", "череп"},
          {"включить", "испытать", "нажать", "осмотреть", "поговорить"}},
-        {Room::Kitchen, "кухня", Picture::imgKitchen, "объект",
+        {Room::Kitchen, "кухня", Picture::Kitchen, "объект",
          {"булка", "вино", "комната", "рычаг"},
          {"нажать", "осмотреть", "открыть", "попить", "съесть"}},
-        {Room::Workshop, "мастерская", Picture::imgWorkshop, "объект",
+        {Room::Workshop, "мастерская", Picture::Workshop, "объект",
          {"комната", "магнит", "пульт", "робот (выше)", "робот (ниже)"},
          {"включить", "нажать", "осмотреть", "поговорить", "приказать"}},
-        {Room::Cellar, "подвал", Picture::imgCellar, "объекты",
+        {Room::Cellar, "подвал", Picture::Cellar, "объекты",
          {"комната", "рычаг", "человек"},
          {"нажать", "осмотреть", "поговорить"}},
-        {Room::Tunnel, "туннель", Picture::imgTunnel, "объекты",
+        {Room::Tunnel, "туннель", Picture::Tunnel, "объекты",
          {"комната", "туннель"},
          {"идти", "осмотреть"}},
     };

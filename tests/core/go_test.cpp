@@ -20,7 +20,7 @@ TEST(Go, EachArrivalShowsThePlaceAndItsLists) {
         const Place& place = places()[i];
         SCOPED_TRACE(std::string(place.key));
         Session s;
-        s.window.picture = Picture::imgSky;
+        s.window.picture = Picture::Loss;
         EXPECT_EQ(s.go(place.key), logEntry({place.arrival}));
         EXPECT_FALSE(place.arrival.empty());
         EXPECT_EQ(s.window.picture, place.picture);

@@ -21,6 +21,12 @@ TEST(Log, SeparatorIsNineteenHyphenMinusSigns) {
     EXPECT_EQ(kSeparator, std::string(19, '-'));
 }
 
+// The one place the tests spell the banners; the others read them from log.h.
+TEST(Log, BannersAreTheEndingsWordsBetweenTwoSeparators) {
+    EXPECT_EQ(kLossBanner, std::string(kSeparator) + "[!провал!]" + std::string(kSeparator));
+    EXPECT_EQ(kVictoryBanner, std::string(kSeparator) + "[!игра пройдена!]" + std::string(kSeparator));
+}
+
 TEST(Log, BannerBlockHasBlankLineBannerAndMessageButNoSeparator) {
     EXPECT_EQ(bannerBlock("[!]", "Всё."), "\r\n\r\n[!]\r\nВсё.");
 }

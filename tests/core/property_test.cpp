@@ -34,8 +34,6 @@ bool oneWay(const NamedFlag& named)
     return named.flag != &GameFlags::tapOpen && named.flag != &GameFlags::poolFull;
 }
 
-constexpr std::string_view kLossBanner = "-------------------[!провал!]-------------------";
-constexpr std::string_view kWinBanner = "-------------------[!игра пройдена!]-------------------";
 
 // A window that notices when the log is replaced, which only a new game may
 // do, and keeps what each command appends apart: its log stays what the new
@@ -53,7 +51,7 @@ public:
     void appendLog(std::string_view text) override { appended += text; }
 };
 
-bool isBanner(std::string_view line) { return line == kLossBanner || line == kWinBanner; }
+bool isBanner(std::string_view line) { return line == kLossBanner || line == kVictoryBanner; }
 
 bool isMessageLine(std::string_view line) {
     return !line.empty() && line != kSeparator && !isBanner(line) &&
@@ -288,7 +286,7 @@ public:
             ok = false;
         }
         if (losing && !lost) ++gamesLost;
-        if (!won_ && appended.find(kWinBanner) != std::string_view::npos) won_ = true, ++gamesWon;
+        if (!won_ && appended.find(kVictoryBanner) != std::string_view::npos) won_ = true, ++gamesWon;
         return ok && keyed;
     }
 

@@ -61,7 +61,7 @@ TEST_F(TortureChamber, NothingButThePressOfTheRedLeverEndsTheGame) {
             EXPECT_EQ(lines.size(), expected);
             EXPECT_TRUE(s.window.executeEnabled);
             EXPECT_TRUE(s.window.goEnabled);
-            EXPECT_EQ(s.window.picture, Picture::imgTorment);
+            EXPECT_EQ(s.window.picture, Picture::TortureChamber);
         }
     }
     GameFlags tested;
@@ -125,7 +125,7 @@ TEST(TortureChamberRedLever, EndsAFreshAndAnAdvancedGameAlike) {
     for (Session* s : {&fresh, &advanced}) {
         EXPECT_FALSE(s->window.executeEnabled);
         EXPECT_FALSE(s->window.goEnabled);
-        EXPECT_EQ(s->window.picture, Picture::imgSky);
+        EXPECT_EQ(s->window.picture, Picture::Loss);
         EXPECT_EQ(s->window.caption, "камера пыток");
     }
     EXPECT_EQ(fresh.game.flags, GameFlags{});

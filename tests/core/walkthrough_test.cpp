@@ -19,7 +19,8 @@ using testing::kEntryStart;
 using testing::kWinningPath;
 using testing::listed;
 
-const std::string kVictoryBanner = "\r\n\r\n-------------------[!игра пройдена!]-------------------\r\n";
+// The victory's banner as its block has it, after a blank line, before the message.
+const std::string kVictoryHead = "\r\n\r\n" + std::string(kVictoryBanner) + "\r\n";
 
 size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -78,7 +79,7 @@ struct Player {
     void expectLost() {
         EXPECT_FALSE(s.window.executeEnabled);
         EXPECT_FALSE(s.window.goEnabled);
-        EXPECT_EQ(s.window.picture, Picture::imgSky);
+        EXPECT_EQ(s.window.picture, Picture::Loss);
     }
 };
 
@@ -100,17 +101,17 @@ TEST(Walkthrough, WinningGame) {
     const std::string won = p.walk();
     EXPECT_EQ(won, endingBlock(&Game::victory));
     // One entry of twelve lines, then the banner and its one-line message.
-    const size_t banner = won.find(kVictoryBanner);
+    const size_t banner = won.find(kVictoryHead);
     ASSERT_NE(banner, std::string::npos);
     const std::string story = won.substr(0, banner);
     EXPECT_EQ(story.substr(0, kEntryStart.size()), kEntryStart);
     EXPECT_EQ(count(story, kEntryStart), 1u);
     EXPECT_EQ(count(story.substr(kEntryStart.size()), "\r\n"), 11u);
-    const std::string message = won.substr(banner + kVictoryBanner.size());
+    const std::string message = won.substr(banner + kVictoryHead.size());
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.find("\r\n"), std::string::npos);
 
-    EXPECT_EQ(p.s.window.picture, Picture::imgForest);
+    EXPECT_EQ(p.s.window.picture, Picture::Victory);
     EXPECT_TRUE(p.s.window.executeEnabled);
     EXPECT_FALSE(p.s.window.goEnabled);
     EXPECT_EQ(p.pick("туннель", "идти"), won);

@@ -20,7 +20,7 @@ using testing::entries;
 using testing::kEntryStart;
 
 const std::string kLossHead =
-    "\r\n\r\n-------------------[!провал!]-------------------\r\n"
+    "\r\n\r\n" + std::string(kLossBanner) + "\r\n"
     "Тебе так и не удалось провести Кузю через все ловушки...";
 
 // Everything the remote control looks at, and then some.
@@ -160,7 +160,7 @@ TEST(WorkshopRemote, FallIntoTheCellarAppendsTwoEntriesAndInstallsTheCellar) {
         s.game.flags = everythingDone();
         s.game.flags.bunEaten = bun;
         const GameFlags flags = s.game.flags;
-        s.window.picture = Picture::imgSky;
+        s.window.picture = Picture::Loss;
 
         const std::string appended = s.execute("пульт", "нажать");
         ASSERT_EQ(appended.rfind(kEntryStart, 0), 0u);
@@ -173,7 +173,7 @@ TEST(WorkshopRemote, FallIntoTheCellarAppendsTwoEntriesAndInstallsTheCellar) {
         EXPECT_EQ(appended.find("[!провал!]"), std::string::npos);
 
         EXPECT_EQ(s.window.caption, "подвал");
-        EXPECT_EQ(s.window.picture, Picture::imgCellar);
+        EXPECT_EQ(s.window.picture, Picture::Cellar);
         EXPECT_FALSE(s.window.goEnabled);
         EXPECT_TRUE(s.window.executeEnabled);
         EXPECT_EQ(s.window.placeSel, (MemorySelector{"подвал", {"подвал"}}));
@@ -212,7 +212,7 @@ TEST(WorkshopRemote, SoberFallBreaksKuzyasNeckAndEndsTheGame) {
 
     EXPECT_FALSE(s.window.executeEnabled);
     EXPECT_FALSE(s.window.goEnabled);
-    EXPECT_EQ(s.window.picture, Picture::imgSky);
+    EXPECT_EQ(s.window.picture, Picture::Loss);
     EXPECT_EQ(s.window.caption, "мастерская");
     EXPECT_EQ(s.window.sub.text, "пульт");
     EXPECT_EQ(s.window.action.text, "нажать");
@@ -289,8 +289,7 @@ TEST(WorkshopEndings, VictoryTellsTheTwelveLineStoryThenTheBanner) {
 
     s.game.victory();
     const std::string appended = s.window.log.substr(before.log.size());
-    const std::string banner =
-        "\r\n\r\n-------------------[!игра пройдена!]-------------------\r\n";
+    const std::string banner = "\r\n\r\n" + std::string(kVictoryBanner) + "\r\n";
     const size_t at = appended.find(banner);
     ASSERT_NE(at, std::string::npos);
 
@@ -310,7 +309,7 @@ TEST(WorkshopEndings, VictoryTellsTheTwelveLineStoryThenTheBanner) {
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.find("\r\n"), std::string::npos) << "the message is one line";
 
-    EXPECT_EQ(s.window.picture, Picture::imgForest);
+    EXPECT_EQ(s.window.picture, Picture::Victory);
     auto after = s.window.state();
     after.log = before.log;
     after.picture = before.picture;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "log.h"
+
 namespace vintobolt::testing {
 
 struct HostileText {
@@ -40,7 +42,7 @@ inline std::vector<HostileText> hostileTexts()
         {"🇷🇺", typed}, {"👍🏽", typed}, {"\U0010FFFF", pasted},           // emoji, private use
         {"баня\r\n", pasted}, {"\r\n", pasted}, {"рычаг\r", pasted}, {"\r", pasted},
         {"\n", pasted}, {"нажать\n", pasted}, {"\r\r\n", pasted}, {"\n\r", pasted},
-        {"-------------------", typed}, {"-------------------[!провал!]-------------------", typed},
+        {std::string(kSeparator), typed}, {std::string(kLossBanner), typed},   // the log's own lines
         {"%s%n%x", typed}, {"'; DROP TABLE", typed}, {"<b>", typed}, {"\\", typed},
         {"..", typed}, {"{}", typed}, {"&amp;", typed},
     };

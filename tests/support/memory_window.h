@@ -26,7 +26,7 @@ public:
     MemorySelector sub;
     MemorySelector action;
     MemorySelector placeSel;
-    Picture picture = Picture::imgSky;  // until a new game shows its own
+    Picture picture = Picture::Loss;  // until a new game shows its own
     bool goEnabled = false;
     bool executeEnabled = false;
     int logFocused = 0;  // how many times the log was given the focus

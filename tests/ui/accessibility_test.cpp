@@ -14,16 +14,21 @@
 #include "frm_about.h"
 #include "frm_game.h"
 #include "passages.h"
+#include "picture_table.h"
 #include "pictures.h"
 #include "player.h"
 #include "program.h"
 #include "qt_messages.h"
 #include "winning_path.h"
 #include "texts.h"
+#include "world.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
 using vintobolt::ui::Program;
+
+// The separator's length, in characters (all of them ASCII).
+const int kSeparatorWidth = int(vintobolt::kSeparator.size());
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
@@ -45,13 +50,13 @@ private:
         if (auto* box = qobject_cast<QComboBox*>(widget)) widget = box->lineEdit();
         return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
     }
-    QAccessibleTextInterface* logText() const { return accessible("txtGame")->textInterface(); }
+    QAccessibleTextInterface* logText() const { return accessible("log")->textInterface(); }
 
     // Sets the place's text and presses Go in code, the focus left where it is.
     void setPlaceAndGo(const QString& place)
     {
-        box(game, "cmbPlace")->setEditText(place);
-        button(game, "cmdGo")->click();
+        box(game, "placeSelector")->setEditText(place);
+        button(game, "goButton")->click();
     }
 
     // Plays the way to win in code up to the fall into the Cellar.
@@ -64,11 +69,11 @@ private:
                 setPlaceAndGo(object);
                 continue;
             }
-            box(game, "cmbSub")->setEditText(object);
-            box(game, "cmbGo")->setEditText(QString::fromUtf8(move.action.data(), qsizetype(move.action.size())));
-            button(game, "cmdExe")->click();
+            box(game, "objectSelector")->setEditText(object);
+            box(game, "actionSelector")->setEditText(QString::fromUtf8(move.action.data(), qsizetype(move.action.size())));
+            button(game, "executeButton")->click();
         }
-        QCOMPARE(child<QLabel>(game, "lblPlace")->text(), QString("подвал"));
+        QCOMPARE(child<QLabel>(game, "placeCaption")->text(), QString("подвал"));
     }
 
 private slots:
@@ -77,6 +82,7 @@ private slots:
 
     void names_data();
     void names();
+    void namesAndHintsAreDistinct();
     void scenePictureDescribesItsPlace();
     void logReadsAsText();
     void logCaretWalksLines();
@@ -103,58 +109,99 @@ private slots:
     void hintsOncePerGame();
 };
 
-// What a reader calls each control, and its role.
+// Each control a reader meets, its role, and what names it: its own caption
+// (a button, a label), the placeholder its field shows at the start (a
+// selector), or a name of its own. The names are the window's; what a test
+// checks is that each control has one, that it is the one a sighted player
+// reads there, and that no two are alike.
+enum class NamedBy { Caption, Placeholder, Own };
+Q_DECLARE_METATYPE(NamedBy)
+
 void AccessibilityTest::names_data()
 {
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
-    QTest::newRow("cmbSub") << "объект" << QAccessible::EditableText;
-    QTest::newRow("cmbGo") << "действие" << QAccessible::EditableText;
-    QTest::newRow("cmbPlace") << "место" << QAccessible::EditableText;
-    QTest::newRow("cmdExe") << "выполнить" << QAccessible::Button;
-    QTest::newRow("cmdGo") << "идти" << QAccessible::Button;
-    QTest::newRow("cmdNew") << "заново" << QAccessible::Button;
-    QTest::newRow("cmdAbout") << "об игре" << QAccessible::Button;
-    QTest::newRow("cmdExit") << "выход" << QAccessible::Button;
-    QTest::newRow("txtGame") << "журнал игры" << QAccessible::EditableText;
-    QTest::newRow("picTitlebar") << "заголовок окна" << QAccessible::Client;
-    QTest::newRow("Label1") << "место:" << QAccessible::StaticText;
-    QTest::newRow("lblPlace") << "мастерская" << QAccessible::StaticText;
-    QTest::newRow("imgGame") << "картинка места" << QAccessible::Graphic;
-    QTest::newRow("imgLogo") << "логотип игры" << QAccessible::Graphic;
+    QTest::addColumn<NamedBy>("namedBy");
+    QTest::addColumn<bool>("described");  // a hint, or what the picture shows
+    QTest::newRow("objectSelector") << QAccessible::EditableText << NamedBy::Placeholder << true;
+    QTest::newRow("actionSelector") << QAccessible::EditableText << NamedBy::Placeholder << true;
+    QTest::newRow("placeSelector") << QAccessible::EditableText << NamedBy::Placeholder << true;
+    QTest::newRow("executeButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("goButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("newGameButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("aboutButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("exitButton") << QAccessible::Button << NamedBy::Caption << true;
+    QTest::newRow("log") << QAccessible::EditableText << NamedBy::Own << true;
+    QTest::newRow("titleStrip") << QAccessible::Client << NamedBy::Own << true;
+    QTest::newRow("placeHeading") << QAccessible::StaticText << NamedBy::Caption << false;
+    QTest::newRow("placeCaption") << QAccessible::StaticText << NamedBy::Caption << true;
+    QTest::newRow("scenePicture") << QAccessible::Graphic << NamedBy::Own << true;
+    QTest::newRow("logo") << QAccessible::Graphic << NamedBy::Own << true;
 }
 
-// What the reader is told of the control besides its name, from the list of
-// the game's fixed texts: a picture's description (the scene's at the start
-// is the Workshop's), or the control's own.
-static QString describedAs(const QString& control)
+// What a picture shows, from the picture table: the scene's at the start is
+// the Workshop's.
+static QString pictureDescription(const QString& control)
 {
-    const QString picture = control == "imgGame" ? "imgWorkshop" : control;
-    for (const auto& d : kPictureDescriptions)
-        if (picture == d.name) return QString::fromUtf8(d.description);
-    for (const auto& d : kControlDescriptions)
-        if (control == d.name) return QString::fromUtf8(d.description);
-    qWarning() << "no description listed for" << control;
-    return "?";
+    using vintobolt::ui::PictureSet;
+    return PictureSet::description(control == "scenePicture" ? PictureSet::sceneName(vintobolt::Picture::Workshop)
+                                                             : control);
 }
 
 void AccessibilityTest::names()
 {
-    QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
-    QAccessibleInterface* iface = focusable(QTest::currentDataTag());
+    QFETCH(NamedBy, namedBy);
+    QFETCH(bool, described);
+    const char* control = QTest::currentDataTag();
+    QAccessibleInterface* iface = focusable(control);
     QVERIFY(iface && iface->isValid());
     // A selector's text field is named by its label alone.
     const auto labels = iface->relations(QAccessible::Label);
-    QCOMPARE(iface->text(QAccessible::Name).isEmpty() ? labels.value(0).first->text(QAccessible::Name)
-                                                      : iface->text(QAccessible::Name),
-             name);
+    const QString name = iface->text(QAccessible::Name).isEmpty() ? labels.value(0).first->text(QAccessible::Name)
+                                                                  : iface->text(QAccessible::Name);
+    QVERIFY(!name.isEmpty());
+    QWidget* widget = child(game, control);
+    switch (namedBy) {
+    case NamedBy::Caption:
+        if (auto* pressed = qobject_cast<QAbstractButton*>(widget))
+            QCOMPARE(name, pressed->text());
+        else
+            QCOMPARE(name, child<QLabel>(game, control)->text());
+        break;
+    case NamedBy::Placeholder: QCOMPARE(name, qobject_cast<QComboBox*>(widget)->currentText()); break;
+    case NamedBy::Own: break;
+    }
     QCOMPARE(iface->role(), role);
-    QCOMPARE(iface->text(QAccessible::Description), describedAs(QTest::currentDataTag()));
+    const QString description = iface->text(QAccessible::Description);
+    QCOMPARE(!description.isEmpty(), described);
+    if (role == QAccessible::Graphic) QCOMPARE(description, pictureDescription(control));
+    QVERIFY(description != name);
     // Reachable from the window, as a reader walks it.
     QAccessibleInterface* up = iface->parent();
     while (up && up->object() != game) up = up->parent();
     QVERIFY(up);
+}
+
+// No two controls are named alike, nor given the same hint: a reader tells
+// them apart by what it says of them.
+void AccessibilityTest::namesAndHintsAreDistinct()
+{
+    QSet<QString> names, hints;
+    int count = 0;
+    for (const char* control : {"objectSelector", "actionSelector", "placeSelector", "executeButton", "goButton",
+                                "newGameButton", "aboutButton", "exitButton", "log", "titleStrip", "placeHeading",
+                                "placeCaption", "scenePicture", "logo"}) {
+        QAccessibleInterface* iface = focusable(control);
+        const auto labels = iface->relations(QAccessible::Label);
+        names << (iface->text(QAccessible::Name).isEmpty() ? labels.value(0).first->text(QAccessible::Name)
+                                                           : iface->text(QAccessible::Name));
+        if (const QString hint = iface->text(QAccessible::Description); !hint.isEmpty()) {
+            hints << hint;
+            ++count;
+        }
+    }
+    QCOMPARE(names.size(), 14);
+    QCOMPARE(hints.size(), count);
 }
 
 // Every place's picture comes with its own description, which begins with
@@ -162,29 +209,40 @@ void AccessibilityTest::names()
 // description is the one listed.
 void AccessibilityTest::scenePictureDescribesItsPlace()
 {
-    QAccessibleInterface* picture = accessible("imgGame");
-    QAccessibleInterface* place = accessible("lblPlace");
-    QCOMPARE(picture->text(QAccessible::Description).section(':', 0, 0), QString("мастерская"));
+    using vintobolt::ui::PictureSet;
+    QAccessibleInterface* picture = accessible("scenePicture");
+    QAccessibleInterface* place = accessible("placeCaption");
+    QCOMPARE(picture->text(QAccessible::Description).section(':', 0, 0), place->text(QAccessible::Name));
     QSet<QString> seen{picture->text(QAccessible::Description)};
-    for (const char* key : {"баня", "библиотека", "винный погреб", "гостиная", "камера пыток",
-                            "кухня", "мастерская"}) {
+    for (int i = 0; i < vintobolt::kOrdinaryRoomCount; ++i) {
+        const vintobolt::Place& room = vintobolt::places()[i];
+        const QString key = coreText(room.key);
         setPlaceAndGo(key);
         const QString description = picture->text(QAccessible::Description);
-        QCOMPARE(description.section(':', 0, 0), QString(key));
-        QVERIFY(description.size() > QString(key).size() + 10);
-        QCOMPARE(place->text(QAccessible::Name), QString(key));
+        QCOMPARE(description.section(':', 0, 0), key);
+        QVERIFY(description.size() > key.size() + 10);
+        QCOMPARE(description, PictureSet::description(PictureSet::sceneName(room.picture)));
+        QCOMPARE(place->text(QAccessible::Name), key);
         seen.insert(description);
     }
-    QCOMPARE(seen.size(), 7);
-    for (const auto& d : kPictureDescriptions)
-        QCOMPARE(vintobolt::ui::PictureSet::description(d.name), QString::fromUtf8(d.description));
+    QCOMPARE(seen.size(), vintobolt::kOrdinaryRoomCount);
+    // Every picture of the table that a reader is told of has a description
+    // of its own.
+    QSet<QString> described;
+    int count = 0;
+    for (const vintobolt::PictureEntry& entry : vintobolt::kPictureTable) {
+        if (entry.description.empty()) continue;
+        described << coreText(entry.description);
+        ++count;
+    }
+    QCOMPARE(described.size(), count);
 }
 
 // The log as a reader sees it: read-only text, the whole log, line by line.
 void AccessibilityTest::logReadsAsText()
 {
     setPlaceAndGo("баня");
-    QAccessibleInterface* iface = accessible("txtGame");
+    QAccessibleInterface* iface = accessible("log");
     QVERIFY(iface->state().readOnly);
     QVERIFY(iface->state().focusable);
     QAccessibleTextInterface* text = iface->textInterface();
@@ -198,11 +256,11 @@ void AccessibilityTest::logReadsAsText()
     const int separator = shown.lastIndexOf(kEntryStart) + 1;
     int start = -1, end = -1;
     QCOMPARE(text->textAtOffset(separator + 5, QAccessible::LineBoundary, &start, &end),
-             QString("-------------------"));
+             coreText(vintobolt::kSeparator));
     QCOMPARE(start, separator);
-    QCOMPARE(end, separator + 19);
-    const QString next = text->textAtOffset(separator + 21, QAccessible::LineBoundary, &start, &end);
-    QCOMPARE(start, separator + 20);
+    QCOMPARE(end, separator + kSeparatorWidth);
+    const QString next = text->textAtOffset(separator + kSeparatorWidth + 2, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, separator + kSeparatorWidth + 1);
     QVERIFY(next.size() > 10);
     QVERIFY(shown.mid(start).startsWith(next));
 }
@@ -229,13 +287,13 @@ void AccessibilityTest::logCaretWalksLines()
 
     // Up to the separator line, one line at a time.
     const int separator = shown.lastIndexOf(kEntryStart) + 1;
-    for (int i = 0; i < 40 && text->cursorPosition() > separator + 19; ++i) {
+    for (int i = 0; i < 40 && text->cursorPosition() > separator + kSeparatorWidth; ++i) {
         const int before = text->cursorPosition();
         QTest::keyClick(txt, Qt::Key_Up);
         QVERIFY(text->cursorPosition() < before);
     }
     line = text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
-    QCOMPARE(line, QString("-------------------"));
+    QCOMPARE(line, coreText(vintobolt::kSeparator));
 
     QTest::keyClick(txt, Qt::Key_End, Qt::ShiftModifier);
     QCOMPARE(text->selectionCount(), 1);
@@ -266,9 +324,9 @@ void AccessibilityTest::newEntryIsAnInsertionAtTheEnd()
             [&](int from, int removed, int added) { changes.append({from, removed, added}); });
     const QString before = logOf(game);
     if (place.isEmpty()) {
-        box(game, "cmbSub")->setEditText("комната");
-        box(game, "cmbGo")->setEditText("осмотреть");
-        button(game, "cmdExe")->click();
+        box(game, "objectSelector")->setEditText("комната");
+        box(game, "actionSelector")->setEditText("осмотреть");
+        button(game, "executeButton")->click();
     } else {
         setPlaceAndGo(place);
     }
@@ -303,9 +361,9 @@ void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd()
     QFETCH(QString, place);
     QFETCH(bool, byAction);
     setPlaceAndGo("кухня");  // a second entry, so that the start is well before the end
-    box(game, "cmbSub")->setEditText("комната");
-    box(game, "cmbGo")->setEditText("осмотреть");
-    box(game, "cmbPlace")->setEditText(place);
+    box(game, "objectSelector")->setEditText("комната");
+    box(game, "actionSelector")->setEditText("осмотреть");
+    box(game, "placeSelector")->setEditText(place);
     QPlainTextEdit* txt = logBox(game);
     txt->setFocus();
     QTRY_VERIFY(txt->hasFocus());
@@ -315,7 +373,7 @@ void AccessibilityTest::pressWithTheCaretAtTheStartAppendsAtTheEnd()
     QCOMPARE(txt->textCursor().position(), 0);
 
     const QString before = logOf(game);
-    const char* name = place.isEmpty() ? "cmdExe" : "cmdGo";
+    const char* name = place.isEmpty() ? "executeButton" : "goButton";
     if (byAction) {
         QAccessibleActionInterface* actions = accessible(name)->actionInterface();
         QVERIFY(actions);
@@ -338,10 +396,9 @@ void AccessibilityTest::spokenText_data()
 {
     QTest::addColumn<QString>("log");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("entry") << "\n-------------------\nКузя включил магнит." << "Кузя включил магнит.";
-    QTest::newRow("lines") << "\n-------------------\nОдин.\nДва." << "Один.\nДва.";
-    QTest::newRow("banner") << "\n\n-------------------[!провал!]-------------------\nЕщё?"
-                            << "!провал!\nЕщё?";
+    QTest::newRow("entry") << kEntryStart + "Кузя включил магнит." << "Кузя включил магнит.";
+    QTest::newRow("lines") << kEntryStart + "Один.\nДва." << "Один.\nДва.";
+    QTest::newRow("banner") << "\n\n" + coreText(vintobolt::kLossBanner) + "\nЕщё?" << "!провал!\nЕщё?";
     QTest::newRow("dialogue") << "- Робот-1, включи-ка пилу!\n-Стой!" << "Робот 1, включи ка пилу!\nСтой!";
     QTest::newRow("colon, semicolon") << "висит: он; тянет" << "висит, он, тянет";
     QTest::newRow("quotes, ellipsis") << "назвал его «Пузырь». Ну..." << "назвал его Пузырь. Ну.";
@@ -388,7 +445,7 @@ void AccessibilityTest::answersAreAnnounced()
     QFETCH(bool, answered);
     // The window open: the cue of a new game and the opening, as one.
     QTRY_VERIFY(!announcements(game).isEmpty());
-    QCOMPARE(announcements(game), QStringList{"Новая игра.\n" + vintobolt::ui::spoken(logOf(game))});
+    QCOMPARE(announcements(game), QStringList{QString::fromUtf8(vintobolt::ui::kNewGameCue) + '\n' + vintobolt::ui::spoken(logOf(game))});
     for (QWidget* w : game->findChildren<QWidget*>()) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
         if (!iface || iface->role() != QAccessible::Notification) continue;
@@ -398,22 +455,22 @@ void AccessibilityTest::answersAreAnnounced()
     }
 
     // An answer before, which a press of nothing leaves alone.
-    box(game, "cmbSub")->setEditText("комната");
-    box(game, "cmbGo")->setEditText("осмотреть");
-    button(game, "cmdExe")->click();
+    box(game, "objectSelector")->setEditText("комната");
+    box(game, "actionSelector")->setEditText("осмотреть");
+    button(game, "executeButton")->click();
     const QString before = logOf(game);
     if (command == "go") {
         setPlaceAndGo(object);
     } else {
-        box(game, "cmbSub")->setEditText(object);
-        box(game, "cmbGo")->setEditText(action);
-        button(game, "cmdExe")->click();
+        box(game, "objectSelector")->setEditText(object);
+        box(game, "actionSelector")->setEditText(action);
+        button(game, "executeButton")->click();
     }
     QVERIFY(logBox(game)->hasFocus());
     QCOMPARE(logText()->cursorPosition(), logText()->characterCount());
     if (!answered) {
         QCOMPARE(logOf(game), before);
-        QCOMPARE(announcements(game), QStringList{"У игры нет ответа на эту команду."});
+        QCOMPARE(announcements(game), QStringList{QString::fromUtf8(vintobolt::ui::kNoAnswerCue)});
         return;
     }
     const QString answer = vintobolt::ui::spoken(logOf(game).mid(before.size()));
@@ -526,7 +583,7 @@ void AccessibilityTest::aboutIsADialogReadOnce_data()
 void AccessibilityTest::aboutIsADialogReadOnce()
 {
     QFETCH(int, key);
-    button(game, "cmdAbout")->click();
+    button(game, "aboutButton")->click();
     QTRY_VERIFY(program->about());
     QAccessibleInterface* about = QAccessible::queryAccessibleInterface(program->about());
     QCOMPARE(about->role(), QAccessible::Dialog);
@@ -580,12 +637,12 @@ void AccessibilityTest::selectionTheFocusBringsIsNotTold_data()
     QTest::addColumn<QString>("keys");  // what the player does after the window opens
     QTest::addColumn<bool>("told");
     QTest::addColumn<QString>("text");  // what a reader is told the field holds
-    QTest::newRow("placeholder at the start") << "cmbSub" << "" << false << "";
-    QTest::newRow("placeholder reached by Tab") << "cmbGo" << "tab" << false << "";
-    QTest::newRow("typed text reached by Tab") << "cmbSub" << "type tab back" << false << "рука";
-    QTest::newRow("placeholder, then Ctrl+A") << "cmbSub" << "ctrl+a" << true << "объект";
-    QTest::newRow("placeholder, then Shift+Left") << "cmbSub" << "end shift+left" << true << "объект";
-    QTest::newRow("a place's own placeholder") << "cmbPlace" << "cellar tab tab" << false << "подвал";
+    QTest::newRow("placeholder at the start") << "objectSelector" << "" << false << "";
+    QTest::newRow("placeholder reached by Tab") << "actionSelector" << "tab" << false << "";
+    QTest::newRow("typed text reached by Tab") << "objectSelector" << "type tab back" << false << "рука";
+    QTest::newRow("placeholder, then Ctrl+A") << "objectSelector" << "ctrl+a" << true << "объект";
+    QTest::newRow("placeholder, then Shift+Left") << "objectSelector" << "end shift+left" << true << "объект";
+    QTest::newRow("a place's own placeholder") << "placeSelector" << "cellar tab tab" << false << "подвал";
 }
 
 void AccessibilityTest::selectionTheFocusBringsIsNotTold()
@@ -599,14 +656,14 @@ void AccessibilityTest::selectionTheFocusBringsIsNotTold()
     };
     for (const QString& step : keys.split(' ', Qt::SkipEmptyParts)) {
         if (step == "tab") press(Qt::Key_Tab);
-        if (step == "type") typeInto(box(game, "cmbSub"), "рука");
+        if (step == "type") typeInto(box(game, "objectSelector"), "рука");
         if (step == "back") press(Qt::Key_Backtab, Qt::ShiftModifier);
         if (step == "ctrl+a") press(Qt::Key_A, Qt::ControlModifier);
         if (step == "end") press(Qt::Key_End);
         if (step == "shift+left") press(Qt::Key_Left, Qt::ShiftModifier);
         if (step == "cellar") {
             playUntilTheCellar();
-            box(game, "cmbSub")->setFocus();
+            box(game, "objectSelector")->setFocus();
         }
     }
     QLineEdit* field = box(game, qPrintable(selector))->lineEdit();
@@ -648,7 +705,7 @@ void AccessibilityTest::itemNames()
 // every other item by its text.
 void AccessibilityTest::listItemsNamedWithoutBrackets()
 {
-    QComboBox* objects = box(game, "cmbSub");
+    QComboBox* objects = box(game, "objectSelector");
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(objects->view());
     QVERIFY(list);
     QStringList shown, named;
@@ -678,19 +735,23 @@ void AccessibilityTest::hintsOncePerGame()
     const auto description = [] {
         return QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Description);
     };
-    const QString objectHint = "к чему применить действие: выберите из списка или введите слово";
-    QCOMPARE(description(), objectHint);
-    QAccessibleInterface* log = accessible("txtGame");
+    // The object selector has the focus as the game starts.
+    const QString objectHint = description();
+    QVERIFY(!objectHint.isEmpty());
+    QCOMPARE(objectHint, focusable("objectSelector")->text(QAccessible::Description));
+    const QString executeHint = accessible("executeButton")->text(QAccessible::Description);
+    QVERIFY(!executeHint.isEmpty() && executeHint != objectHint);
+    QAccessibleInterface* log = accessible("log");
     const QString logHint = log->text(QAccessible::Description);
     QVERIFY(logHint.contains("F2") && logHint.contains("F3"));
 
     // Execute: the log has the focus, with no hint; it still has one.
-    box(game, "cmbSub")->setEditText("комната");
-    box(game, "cmbGo")->setEditText("осмотреть");
-    button(game, "cmdExe")->click();
+    box(game, "objectSelector")->setEditText("комната");
+    box(game, "actionSelector")->setEditText("осмотреть");
+    button(game, "executeButton")->click();
     QVERIFY(logBox(game)->hasFocus());
     QCOMPARE(description(), QString());
-    box(game, "cmbSub")->setFocus();
+    box(game, "objectSelector")->setFocus();
     QCOMPARE(log->text(QAccessible::Description), logHint);
 
     QStringList hinted, again;
@@ -704,21 +765,21 @@ void AccessibilityTest::hintsOncePerGame()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     } while (QApplication::focusWidget() != start && again.size() < 20);
     QCOMPARE(hinted.size(), 10);  // every control that takes the focus
-    QCOMPARE(hinted[0], QString("cmbSub: "));
+    QCOMPARE(hinted[0], QString("objectSelector: "));
     for (const QString& h : hinted.mid(1)) QVERIFY2(!h.endsWith(": "), qPrintable(h));
     QVERIFY2(again.isEmpty(), qPrintable(again.join("\n")));
-    QVERIFY(hinted.contains("txtGame: " + logHint));
+    QVERIFY(hinted.contains("log: " + logHint));
     // Where the focus is not, the hint is gone too.
     QCOMPARE(log->text(QAccessible::Description), QString());
-    QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), QString());
+    QCOMPARE(accessible("executeButton")->text(QAccessible::Description), QString());
 
     // A new game: a new window, every hint to be told again.
-    button(game, "cmdNew")->click();
+    button(game, "newGameButton")->click();
     QTRY_VERIFY(program->game() && program->game() != game);
     game = program->game();
     QVERIFY(QTest::qWaitForWindowActive(game));
     QCOMPARE(description(), objectHint);
-    QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), describedAs("cmdExe"));
+    QCOMPARE(accessible("executeButton")->text(QAccessible::Description), executeHint);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -123,7 +123,7 @@ void BusServiceTest::secondStartBringsTheGameForward()
         front = program->splash();
         // The splash stays up however long the second start takes, which
         // on a loaded machine may be longer than the splash's two seconds.
-        if (front) child<QTimer>(front, "Timer1")->stop();
+        if (front) child<QTimer>(front, "tickTimer")->stop();
     } else {
         program->showGame();
         front = program->game();
@@ -154,7 +154,7 @@ void BusServiceTest::secondStartBringsTheGameForward()
     // Nothing else opened here: one game or one splash, as before.
     int games = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        games += w->isVisible() && (w->objectName() == "frmGame" || w->objectName() == "frmSplash");
+        games += w->isVisible() && (w->objectName() == "gameWindow" || w->objectName() == "splashWindow");
     QCOMPARE(games, 1);
 }
 

@@ -57,7 +57,7 @@ def steps(play):
     # only dialogs over their parent, and a Wayland client cannot make a
     # modeless window one (xdg-dialog comes with mutter 46): there it goes
     # by mutter's first fit, beside the game window, and the test says so.
-    play.press("cmdAbout")
+    play.press("aboutButton")
     about = play.until(lambda: f"About did not open on top with the focus: {desktop.windows()}",
                        lambda: play.find("about", top=True, focused=True))
     (gw, gh), (aw, ah) = layout["game"]["size"], layout["about"]["size"]
@@ -72,21 +72,21 @@ def steps(play):
         play.fault(f"About did not open over the game window at {gx},{gy}: {about}")
 
     # Both windows move by a drag on their title strips, exactly.
-    play.drag("about", "picTitlebar", -50, 30)
-    play.drag("game", "picTitlebar", 60, 40)
+    play.drag("about", "titleStrip", -50, 30)
+    play.drag("game", "titleStrip", 60, 40)
     about = play.find("about")
 
     # A click on the game window leaves About above it; «об игре» brings it
     # forward where it was, with the keyboard, at its press.
-    play.press("txtGame")
+    play.press("log")
     play.until("a click on the log did not focus the game window", lambda: play.find("game", focused=True))
     report.check(play.find("about", top=True), f"a click on the game window hid About: {desktop.windows()}")
-    play.hold("cmdAbout", lambda: play.find("about", top=True, focused=True))
-    play.until(lambda: f"About is not in front with the keyboard after «об игре»: {desktop.windows()}",
+    play.hold("aboutButton", lambda: play.find("about", top=True, focused=True))
+    play.until(lambda: f"About is not in front with the keyboard after a press of aboutButton: {desktop.windows()}",
                lambda: play.find("about", top=True, focused=True))
     moved = play.find("about")
     report.check((moved["x"], moved["y"]) == (about["x"], about["y"]),
-                 f"«об игре» moved About: {about['x']},{about['y']} -> {moved['x']},{moved['y']}")
+                 f"aboutButton moved About: {about['x']},{about['y']} -> {moved['x']},{moved['y']}")
     report.check(len([w for w in desktop.windows() if w["title"] == layout["about"]["title"]]) == 1,
                  f"more than one About: {desktop.windows()}")
 
@@ -118,7 +118,7 @@ def steps(play):
     launcher.close()
 
     # Alt+F4 on the game window is Exit: the program ends with 0, About with it.
-    play.press("txtGame")
+    play.press("log")
     play.until("no focus for Alt+F4", lambda: play.find("game", focused=True))
     desktop.keyboard.press("alt+F4")
     play.game_ends()

@@ -46,26 +46,26 @@ private:
     Program* program = nullptr;
     FrmGame* game = nullptr;
 
-    QString caption() const { return child<QLabel>(game, "lblPlace")->text(); }
+    QString caption() const { return child<QLabel>(game, "placeCaption")->text(); }
     // The picture of that name in the program's set, and the scene's.
     qint64 pictureKey(const char* name) const { return program->pictures().picture(name).cacheKey(); }
-    qint64 scene() const { return child<QLabel>(game, "imgGame")->pixmap().cacheKey(); }
+    qint64 scene() const { return child<QLabel>(game, "scenePicture")->pixmap().cacheKey(); }
 
     // Picks the place and presses Go; returns what the log gained.
     QString go(const QString& place)
     {
         const QString before = logOf(game);
-        if (!pick(box(game, "cmbPlace"), place)) qWarning() << "cannot pick" << place;
-        click(button(game, "cmdGo"));
+        if (!pick(box(game, "placeSelector"), place)) qWarning() << "cannot pick" << place;
+        click(button(game, "goButton"));
         return logOf(game).mid(before.size());
     }
     // Picks the object and the action and presses Execute.
     QString execute(const QString& object, const QString& action)
     {
         const QString before = logOf(game);
-        if (!pick(box(game, "cmbSub"), object)) qWarning() << "cannot pick" << object;
-        if (!pick(box(game, "cmbGo"), action)) qWarning() << "cannot pick" << action;
-        click(button(game, "cmdExe"));
+        if (!pick(box(game, "objectSelector"), object)) qWarning() << "cannot pick" << object;
+        if (!pick(box(game, "actionSelector"), action)) qWarning() << "cannot pick" << action;
+        click(button(game, "executeButton"));
         return logOf(game).mid(before.size());
     }
 
@@ -109,26 +109,26 @@ private slots:
 void GameWindowTest::layout_data()
 {
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("cmdExe") << QRect(184, 280, 65, 46);
-    QTest::newRow("txtGame") << QRect(256, 16, 456, 432);
-    QTest::newRow("cmdExit") << QRect(184, 413, 65, 25);
-    QTest::newRow("cmdAbout") << QRect(184, 389, 65, 25);
-    QTest::newRow("cmdNew") << QRect(184, 365, 65, 25);
-    QTest::newRow("cmbPlace") << QRect(8, 328, 169, 21);
-    QTest::newRow("cmdGo") << QRect(184, 328, 65, 21);
-    QTest::newRow("cmbGo") << QRect(8, 304, 169, 21);
-    QTest::newRow("cmbSub") << QRect(8, 280, 169, 21);
-    QTest::newRow("picTitlebar") << QRect(0, 0, 713, 17);
-    QTest::newRow("Shape1") << QRect(0, 272, 256, 177);
-    QTest::newRow("imgLogo") << QRect(0, 384, 174, 66);
-    QTest::newRow("Label1") << QRect(8, 360, 57, 17);
-    QTest::newRow("lblPlace") << QRect(72, 360, 97, 17);
-    QTest::newRow("Line4") << QRect(176, 352, 1, 96);
-    QTest::newRow("Line3") << QRect(712, 8, 1, 440);
-    QTest::newRow("Line2") << QRect(256, 448, 456, 1);
-    QTest::newRow("Line1") << QRect(0, 352, 256, 1);
-    QTest::newRow("Shape2") << QRect(0, 0, 256, 273);
-    QTest::newRow("imgGame") << QRect(0, 16, 256, 256);
+    QTest::newRow("executeButton") << QRect(184, 280, 65, 46);
+    QTest::newRow("log") << QRect(256, 16, 456, 432);
+    QTest::newRow("exitButton") << QRect(184, 413, 65, 25);
+    QTest::newRow("aboutButton") << QRect(184, 389, 65, 25);
+    QTest::newRow("newGameButton") << QRect(184, 365, 65, 25);
+    QTest::newRow("placeSelector") << QRect(8, 328, 169, 21);
+    QTest::newRow("goButton") << QRect(184, 328, 65, 21);
+    QTest::newRow("actionSelector") << QRect(8, 304, 169, 21);
+    QTest::newRow("objectSelector") << QRect(8, 280, 169, 21);
+    QTest::newRow("titleStrip") << QRect(0, 0, 713, 17);
+    QTest::newRow("panelFrame") << QRect(0, 272, 256, 177);
+    QTest::newRow("logo") << QRect(0, 384, 174, 66);
+    QTest::newRow("placeHeading") << QRect(8, 360, 57, 17);
+    QTest::newRow("placeCaption") << QRect(72, 360, 97, 17);
+    QTest::newRow("buttonsDivider") << QRect(176, 352, 1, 96);
+    QTest::newRow("logRightEdge") << QRect(712, 8, 1, 440);
+    QTest::newRow("logBottomEdge") << QRect(256, 448, 456, 1);
+    QTest::newRow("selectorsDivider") << QRect(0, 352, 256, 1);
+    QTest::newRow("pictureFrame") << QRect(0, 0, 256, 273);
+    QTest::newRow("scenePicture") << QRect(0, 16, 256, 256);
 }
 
 void GameWindowTest::layout()
@@ -149,8 +149,8 @@ void GameWindowTest::window()
     QCOMPARE(game->palette().color(QPalette::Window), QColor(224, 224, 224));
 
     // The title text sits in the strip, fully visible.
-    auto* label2 = child<QLabel>(game, "Label2");
-    QCOMPARE(label2->parentWidget(), child(game, "picTitlebar"));
+    auto* label2 = child<QLabel>(game, "stripTitle");
+    QCOMPARE(label2->parentWidget(), child(game, "titleStrip"));
     QCOMPARE(label2->pos(), QPoint(8, 0));
     QCOMPARE(label2->height(), 17);
     QVERIFY(label2->width() >= label2->fontMetrics().horizontalAdvance("Vintobolt"));
@@ -170,7 +170,7 @@ void GameWindowTest::window()
 // in Verdana or its like, the place caption for every place it can show.
 void GameWindowTest::captionsFit()
 {
-    for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"}) {
+    for (const char* name : {"executeButton", "goButton", "newGameButton", "aboutButton", "exitButton"}) {
         QPushButton* b = button(game, name);
         QStyleOptionButton option;
         option.initFrom(b);
@@ -180,12 +180,12 @@ void GameWindowTest::captionsFit()
         QVERIFY2(text.width() <= room.width() && text.height() <= room.height(),
                  qPrintable(QString("%1: %2 in %3").arg(name).arg(text.width()).arg(room.width())));
     }
-    auto* place = child<QLabel>(game, "lblPlace");
+    auto* place = child<QLabel>(game, "placeCaption");
     QStringList captions{"подвал", "туннель"};
-    for (int i = 0; i < box(game, "cmbPlace")->count(); ++i) captions << box(game, "cmbPlace")->itemText(i);
+    for (int i = 0; i < box(game, "placeSelector")->count(); ++i) captions << box(game, "placeSelector")->itemText(i);
     for (const QString& c : captions)
         QVERIFY2(place->fontMetrics().horizontalAdvance(c) <= place->width(), qPrintable(c));
-    auto* label1 = child<QLabel>(game, "Label1");
+    auto* label1 = child<QLabel>(game, "placeHeading");
     QVERIFY(label1->fontMetrics().horizontalAdvance(label1->text()) <= label1->width());
 
     QVERIFY(QStringList({"Verdana", "DejaVu Sans"}).contains(QFontInfo(logBox(game)->font()).family()));
@@ -195,36 +195,36 @@ void GameWindowTest::captionsFit()
 void GameWindowTest::startState()
 {
     QCOMPARE(caption(), QString("мастерская"));
-    QCOMPARE(box(game, "cmbSub")->currentText(), QString("объект"));
-    QCOMPARE(box(game, "cmbSub")->currentIndex(), -1);
-    QCOMPARE(box(game, "cmbSub")->count(), 5);
-    QCOMPARE(box(game, "cmbGo")->currentText(), QString("действие"));
-    QCOMPARE(box(game, "cmbGo")->currentIndex(), -1);
-    QCOMPARE(box(game, "cmbGo")->count(), 5);
-    QCOMPARE(box(game, "cmbPlace")->currentText(), QString("место"));
-    QCOMPARE(box(game, "cmbPlace")->count(), 7);
-    QCOMPARE(box(game, "cmbPlace")->itemText(0), QString("баня"));
-    QCOMPARE(box(game, "cmbPlace")->itemText(6), QString("мастерская"));
+    QCOMPARE(box(game, "objectSelector")->currentText(), QString("объект"));
+    QCOMPARE(box(game, "objectSelector")->currentIndex(), -1);
+    QCOMPARE(box(game, "objectSelector")->count(), 5);
+    QCOMPARE(box(game, "actionSelector")->currentText(), QString("действие"));
+    QCOMPARE(box(game, "actionSelector")->currentIndex(), -1);
+    QCOMPARE(box(game, "actionSelector")->count(), 5);
+    QCOMPARE(box(game, "placeSelector")->currentText(), QString("место"));
+    QCOMPARE(box(game, "placeSelector")->count(), 7);
+    QCOMPARE(box(game, "placeSelector")->itemText(0), QString("баня"));
+    QCOMPARE(box(game, "placeSelector")->itemText(6), QString("мастерская"));
 
     // The opening text: six lines, no entry before them.
     const QString text = logOf(game);
     QCOMPARE(text.count('\n'), 5);
     QVERIFY(!text.contains('\r'));
     QVERIFY(!text.startsWith('\n'));
-    QCOMPARE(scene(), pictureKey("imgWorkshop"));
-    for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"})
+    QCOMPARE(scene(), pictureKey("workshop"));
+    for (const char* name : {"executeButton", "goButton", "newGameButton", "aboutButton", "exitButton"})
         QVERIFY(button(game, name)->isEnabled());
-    QVERIFY(box(game, "cmbSub")->hasFocus());
+    QVERIFY(box(game, "objectSelector")->hasFocus());
 
     // The scene picture tells a screen reader its place (accessibility_test
     // has the rest of what a reader gets).
-    QVERIFY(child(game, "imgGame")->accessibleDescription().startsWith("мастерская: "));
+    QVERIFY(child(game, "scenePicture")->accessibleDescription().startsWith("мастерская: "));
 }
 
 void GameWindowTest::tabOrder()
 {
-    const QStringList expected{"cmbGo",    "cmbPlace", "cmdExe",  "cmdGo",       "cmdNew",
-                               "cmdAbout", "cmdExit",  "txtGame", "picTitlebar", "cmbSub"};
+    const QStringList expected{"actionSelector",    "placeSelector", "executeButton",  "goButton",       "newGameButton",
+                               "aboutButton", "exitButton",  "log", "titleStrip", "objectSelector"};
     for (const QString& next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
@@ -243,13 +243,13 @@ void GameWindowTest::typingReplacesPlaceholder_data()
     QTest::addColumn<QString>("selector");
     QTest::addColumn<QString>("before");  // start: as the window opens; else a click after it
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("cmbSub at the start") << "cmbSub" << "start" << true;
-    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"})
+    QTest::newRow("objectSelector at the start") << "objectSelector" << "start" << true;
+    for (const char* name : {"objectSelector", "actionSelector", "placeSelector"})
         QTest::addRow("%s clicked", name) << name << "click" << true;
-    QTest::newRow("cmbSub clicked after a refill") << "cmbSub" << "go" << true;
-    QTest::newRow("cmbGo clicked after a refill") << "cmbGo" << "go" << true;
-    QTest::newRow("cmbPlace clicked on a picked place") << "cmbPlace" << "go" << false;
-    QTest::newRow("cmbSub clicked on a typed text") << "cmbSub" << "typed" << false;
+    QTest::newRow("objectSelector clicked after a refill") << "objectSelector" << "go" << true;
+    QTest::newRow("actionSelector clicked after a refill") << "actionSelector" << "go" << true;
+    QTest::newRow("placeSelector clicked on a picked place") << "placeSelector" << "go" << false;
+    QTest::newRow("objectSelector clicked on a typed text") << "objectSelector" << "typed" << false;
 }
 
 void GameWindowTest::typingReplacesPlaceholder()
@@ -282,13 +282,13 @@ void GameWindowTest::typingReplacesPlaceholder()
 void GameWindowTest::arrivalShowsItsPicture_data()
 {
     QTest::addColumn<QString>("picture");
-    QTest::newRow("баня") << "imgBanja";
-    QTest::newRow("библиотека") << "imgLibrary";
-    QTest::newRow("винный погреб") << "imgWine";
-    QTest::newRow("гостиная") << "imgGost";
-    QTest::newRow("камера пыток") << "imgTorment";
-    QTest::newRow("кухня") << "imgKitchen";
-    QTest::newRow("мастерская") << "imgWorkshop";
+    QTest::newRow("баня") << "bathhouse";
+    QTest::newRow("библиотека") << "library";
+    QTest::newRow("винный погреб") << "wineCellar";
+    QTest::newRow("гостиная") << "livingRoom";
+    QTest::newRow("камера пыток") << "tortureChamber";
+    QTest::newRow("кухня") << "kitchen";
+    QTest::newRow("мастерская") << "workshop";
 }
 
 void GameWindowTest::arrivalShowsItsPicture()
@@ -310,33 +310,33 @@ void GameWindowTest::shortGame()
 {
     // Typed, not picked: the Workshop's room answers with one entry.
     const QString before = logOf(game);
-    typeInto(box(game, "cmbSub"), "комната");
-    typeInto(box(game, "cmbGo"), "осмотреть");
-    click(button(game, "cmdExe"));
+    typeInto(box(game, "objectSelector"), "комната");
+    typeInto(box(game, "actionSelector"), "осмотреть");
+    click(button(game, "executeButton"));
     QString added = logOf(game).mid(before.size());
     QVERIFY(logOf(game).startsWith(before));
     QVERIFY(added.startsWith(kEntryStart));
     QVERIFY(added.size() > kEntryStart.size());
-    QCOMPARE(box(game, "cmbSub")->count(), 5);  // nothing typed went into a list
-    QCOMPARE(box(game, "cmbGo")->count(), 5);
+    QCOMPARE(box(game, "objectSelector")->count(), 5);  // nothing typed went into a list
+    QCOMPARE(box(game, "actionSelector")->count(), 5);
 
     // Picked: Go to the Bathhouse brings its picture, caption, text and lists.
     added = go("баня");
     QVERIFY(added.startsWith(kEntryStart));
     QCOMPARE(added.count(kEntryStart), 1);
     QCOMPARE(caption(), QString("баня"));
-    QCOMPARE(scene(), pictureKey("imgBanja"));
-    QVERIFY(child(game, "imgGame")->accessibleDescription().startsWith("баня: "));
-    QCOMPARE(box(game, "cmbSub")->currentText(), QString("объект"));
-    QCOMPARE(box(game, "cmbSub")->count(), 5);
-    QCOMPARE(box(game, "cmbGo")->currentText(), QString("действие"));
-    QCOMPARE(box(game, "cmbGo")->count(), 6);
-    QCOMPARE(box(game, "cmbPlace")->currentText(), QString("баня"));  // Go leaves it as it is
-    QCOMPARE(box(game, "cmbPlace")->count(), 7);
+    QCOMPARE(scene(), pictureKey("bathhouse"));
+    QVERIFY(child(game, "scenePicture")->accessibleDescription().startsWith("баня: "));
+    QCOMPARE(box(game, "objectSelector")->currentText(), QString("объект"));
+    QCOMPARE(box(game, "objectSelector")->count(), 5);
+    QCOMPARE(box(game, "actionSelector")->currentText(), QString("действие"));
+    QCOMPARE(box(game, "actionSelector")->count(), 6);
+    QCOMPARE(box(game, "placeSelector")->currentText(), QString("баня"));  // Go leaves it as it is
+    QCOMPARE(box(game, "placeSelector")->count(), 7);
 
     // The placeholders name nothing.
     const QString inBathhouse = logOf(game);
-    click(button(game, "cmdExe"));
+    click(button(game, "executeButton"));
     QCOMPARE(logOf(game), inBathhouse);
 
     // A picked pair answers.
@@ -348,23 +348,23 @@ void GameWindowTest::shortGame()
 void GameWindowTest::typedTextIsKeptExactly()
 {
     const QString before = logOf(game);
-    QComboBox* place = box(game, "cmbPlace");
+    QComboBox* place = box(game, "placeSelector");
     typeInto(place, "Баня");
     QTest::keyClick(place->lineEdit(), Qt::Key_Return);
     QTest::keyClick(place->lineEdit(), Qt::Key_Enter);
     QCOMPARE(place->currentText(), QString("Баня"));
     QCOMPARE(place->count(), 7);
     QCOMPARE(logOf(game), before);
-    typeInto(box(game, "cmbSub"), "комната ");
-    QTest::keyClick(box(game, "cmbSub")->lineEdit(), Qt::Key_Return);
-    typeInto(box(game, "cmbGo"), "осмотреть");
-    click(button(game, "cmdGo"));  // the focus leaves the selectors; nothing completes their texts
+    typeInto(box(game, "objectSelector"), "комната ");
+    QTest::keyClick(box(game, "objectSelector")->lineEdit(), Qt::Key_Return);
+    typeInto(box(game, "actionSelector"), "осмотреть");
+    click(button(game, "goButton"));  // the focus leaves the selectors; nothing completes their texts
     QCOMPARE(place->currentText(), QString("Баня"));
-    QCOMPARE(box(game, "cmbSub")->currentText(), QString("комната "));
-    click(button(game, "cmdExe"));
+    QCOMPARE(box(game, "objectSelector")->currentText(), QString("комната "));
+    click(button(game, "executeButton"));
     QCOMPARE(caption(), QString("мастерская"));
     QCOMPARE(logOf(game), before);
-    QCOMPARE(box(game, "cmbSub")->count(), 5);
+    QCOMPARE(box(game, "objectSelector")->count(), 5);
 }
 
 // After a command the caret stands at the end of the log and the end is in
@@ -389,19 +389,19 @@ void GameWindowTest::caretAtEndAfterCommand()
     start.movePosition(QTextCursor::Start);
     txt->setTextCursor(start);
     txt->verticalScrollBar()->setValue(0);
-    if (logHadFocus) txt->setFocus(); else box(game, "cmbSub")->setFocus();
+    if (logHadFocus) txt->setFocus(); else box(game, "objectSelector")->setFocus();
     QTRY_COMPARE(txt->hasFocus(), logHadFocus);
 
     if (useGo) {
-        QVERIFY(pick(box(game, "cmbPlace"), "кухня"));
+        QVERIFY(pick(box(game, "placeSelector"), "кухня"));
         if (logHadFocus) txt->setFocus();
     } else {
-        typeInto(box(game, "cmbSub"), "комната");
-        typeInto(box(game, "cmbGo"), "осмотреть");
+        typeInto(box(game, "objectSelector"), "комната");
+        typeInto(box(game, "actionSelector"), "осмотреть");
         if (logHadFocus) txt->setFocus();
     }
     const QString before = logOf(game);
-    QPushButton* command = button(game, useGo ? "cmdGo" : "cmdExe");
+    QPushButton* command = button(game, useGo ? "goButton" : "executeButton");
     if (logHadFocus) {
         QTRY_VERIFY(txt->hasFocus());
         command->click();  // pressed without taking the focus
@@ -447,12 +447,12 @@ void GameWindowTest::answerInViewFromItsStart()
     auto press = [&](const QString& step) {
         const QStringList pair = step.split(" + ");
         if (pair.size() == 2) {
-            box(game, "cmbSub")->setEditText(pair[0]);
-            box(game, "cmbGo")->setEditText(pair[1]);
+            box(game, "objectSelector")->setEditText(pair[0]);
+            box(game, "actionSelector")->setEditText(pair[1]);
         } else {
-            box(game, "cmbPlace")->setEditText(step);
+            box(game, "placeSelector")->setEditText(step);
         }
-        click(button(game, pair.size() == 2 ? "cmdExe" : "cmdGo"));
+        click(button(game, pair.size() == 2 ? "executeButton" : "goButton"));
     };
     for (const QString& step : before) press(step);
     for (int i = 0; i < 6; ++i) press("камера пыток");  // text enough above the answer
@@ -504,7 +504,7 @@ void GameWindowTest::clickIntoLog()
 {
     for (int i = 0; i < 8; ++i) go("мастерская");
     QPlainTextEdit* txt = logBox(game);
-    box(game, "cmbSub")->setFocus();
+    box(game, "objectSelector")->setFocus();
     QTextCursor start = txt->textCursor();
     start.movePosition(QTextCursor::Start);
     txt->setTextCursor(start);
@@ -545,9 +545,9 @@ void GameWindowTest::contextMenusInRussian_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("entries");  // some of them, without accelerators
-    QTest::newRow("txtGame") << "txtGame"
+    QTest::newRow("log") << "log"
                              << QStringList{"Копировать", "Выделить всё", "Крупнее", "Мельче"};
-    for (const char* selector : {"cmbSub", "cmbGo", "cmbPlace"})
+    for (const char* selector : {"objectSelector", "actionSelector", "placeSelector"})
         QTest::newRow(selector) << selector << QStringList{"Отменить действие", "Вставить", "Выделить всё"};
 }
 
@@ -575,7 +575,7 @@ void GameWindowTest::contextMenusInRussian()
         byText[text] = action;
     }
     for (const QString& entry : entries) QVERIFY2(seen.contains(entry), qPrintable(seen.join(", ")));
-    if (name == "txtGame") {
+    if (name == "log") {
         QCOMPARE(byText["Крупнее"]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
         QCOMPARE(byText["Мельче"]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
         const int normal = logBox(game)->textPixels();
@@ -587,28 +587,28 @@ void GameWindowTest::contextMenusInRussian()
 
 void GameWindowTest::keysOnButtons()
 {
-    typeInto(box(game, "cmbSub"), "комната");
-    typeInto(box(game, "cmbGo"), "осмотреть");
-    QVERIFY(pick(box(game, "cmbPlace"), "баня"));
+    typeInto(box(game, "objectSelector"), "комната");
+    typeInto(box(game, "actionSelector"), "осмотреть");
+    QVERIFY(pick(box(game, "placeSelector"), "баня"));
     const QString before = logOf(game);
-    for (const char* name : {"cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit"}) {
+    for (const char* name : {"executeButton", "goButton", "newGameButton", "aboutButton", "exitButton"}) {
         QPushButton* b = button(game, name);
         QSignalSpy clicks(b, &QPushButton::clicked);
         b->setFocus();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
             QTest::keyClick(b, key);
-            QTest::keyClick(box(game, "cmbSub")->lineEdit(), key);
+            QTest::keyClick(box(game, "objectSelector")->lineEdit(), key);
         }
         QCOMPARE(clicks.count(), 0);
     }
     QCOMPARE(logOf(game), before);
     QVERIFY(program->game() && !program->about());
 
-    button(game, "cmdExe")->setFocus();
-    QTest::keyClick(button(game, "cmdExe"), Qt::Key_Space);
+    button(game, "executeButton")->setFocus();
+    QTest::keyClick(button(game, "executeButton"), Qt::Key_Space);
     QVERIFY(logOf(game).mid(before.size()).startsWith(kEntryStart));
-    button(game, "cmdGo")->setFocus();
-    QTest::keyClick(button(game, "cmdGo"), Qt::Key_Space);
+    button(game, "goButton")->setFocus();
+    QTest::keyClick(button(game, "goButton"), Qt::Key_Space);
     QCOMPARE(caption(), QString("баня"));
 }
 
@@ -623,14 +623,12 @@ void GameWindowTest::endings_data()
     QTest::addColumn<int>("places");  // in the place selector afterwards
 
     QTest::newRow("red lever") << QStringList{"камера пыток", "красный рычаг + нажать"}
-                               << "-------------------[!провал!]-------------------"
-                               << "imgSky" << false << 7;
+                               << coreText(vintobolt::kLossBanner) << "loss" << false << 7;
     QTest::newRow("tunnel, hungry")
-        << winningSteps(&vintobolt::GameFlags::bunEaten)
-        << "-------------------[!провал!]-------------------" << "imgSky" << false << 1;
+        << winningSteps(&vintobolt::GameFlags::bunEaten) << coreText(vintobolt::kLossBanner) << "loss"
+        << false << 1;
     QTest::newRow("won")
-        << winningSteps() << "-------------------[!игра пройдена!]-------------------"
-        << "imgForest" << true << 1;
+        << winningSteps() << coreText(vintobolt::kVictoryBanner) << "victory" << true << 1;
 }
 
 void GameWindowTest::endings()
@@ -650,20 +648,20 @@ void GameWindowTest::endings()
     // The last press: the rule's own entry, then the banner after an empty line.
     QVERIFY(last.contains("\n\n" + banner + "\n"));
     QVERIFY(!last.endsWith('\n'));
-    QCOMPARE(button(game, "cmdExe")->isEnabled(), executeEnabled);
-    QVERIFY(!button(game, "cmdGo")->isEnabled());
+    QCOMPARE(button(game, "executeButton")->isEnabled(), executeEnabled);
+    QVERIFY(!button(game, "goButton")->isEnabled());
     QCOMPARE(scene(), pictureKey(qPrintable(picture)));
-    QCOMPARE(box(game, "cmbPlace")->count(), places);
-    for (const char* name : {"cmdNew", "cmdAbout", "cmdExit"})
+    QCOMPARE(box(game, "placeSelector")->count(), places);
+    for (const char* name : {"newGameButton", "aboutButton", "exitButton"})
         QVERIFY(button(game, name)->isEnabled());
 
     // A disabled button does nothing; the selectors still take typing.
     const QString after = logOf(game);
-    click(button(game, "cmdGo"));
-    if (!executeEnabled) click(button(game, "cmdExe"));
+    click(button(game, "goButton"));
+    if (!executeEnabled) click(button(game, "executeButton"));
     QCOMPARE(logOf(game), after);
-    typeInto(box(game, "cmbSub"), "комната");
-    QCOMPARE(box(game, "cmbSub")->currentText(), QString("комната"));
+    typeInto(box(game, "objectSelector"), "комната");
+    QCOMPARE(box(game, "objectSelector")->currentText(), QString("комната"));
 }
 
 // Only a press of the left button alone on the title strip or its title
@@ -675,16 +673,16 @@ void GameWindowTest::dragByTitleStrip_data()
     QTest::addColumn<QList<Qt::MouseButton>>("buttons");  // pressed in this order
     QTest::addColumn<bool>("moves");
     const Qt::MouseButton left = Qt::LeftButton, right = Qt::RightButton;
-    QTest::newRow("strip, left") << "picTitlebar" << QList{left} << true;
-    QTest::newRow("title, left") << "Label2" << QList{left} << true;
-    QTest::newRow("strip, right") << "picTitlebar" << QList{right} << false;
-    QTest::newRow("strip, left then right") << "picTitlebar" << QList{left, right} << false;
+    QTest::newRow("strip, left") << "titleStrip" << QList{left} << true;
+    QTest::newRow("title, left") << "stripTitle" << QList{left} << true;
+    QTest::newRow("strip, right") << "titleStrip" << QList{right} << false;
+    QTest::newRow("strip, left then right") << "titleStrip" << QList{left, right} << false;
     // The left press comes with the right button already held: not a drag.
-    QTest::newRow("strip, right then left") << "picTitlebar" << QList{right, left} << false;
-    QTest::newRow("title, right") << "Label2" << QList{right} << false;
-    QTest::newRow("log, left") << "txtGame" << QList{left} << false;
-    QTest::newRow("picture, left") << "imgGame" << QList{left} << false;
-    QTest::newRow("panel, left") << "Label1" << QList{left} << false;
+    QTest::newRow("strip, right then left") << "titleStrip" << QList{right, left} << false;
+    QTest::newRow("title, right") << "stripTitle" << QList{right} << false;
+    QTest::newRow("log, left") << "log" << QList{left} << false;
+    QTest::newRow("picture, left") << "scenePicture" << QList{left} << false;
+    QTest::newRow("panel, left") << "placeHeading" << QList{left} << false;
 }
 
 void GameWindowTest::dragByTitleStrip()

@@ -87,10 +87,10 @@ void HighDpiTest::windowTwiceAsLarge()
     QCOMPARE(shot.size(), QSize(1426, 898));
     QCOMPARE(shot.devicePixelRatio(), 2.0);
     QCOMPARE(game->size(), QSize(713, 449));
-    QCOMPARE(child(game, "cmdExe")->geometry(), QRect(184, 280, 65, 46));
-    QCOMPARE(child(game, "txtGame")->geometry(), QRect(256, 16, 456, 432));
-    QCOMPARE(child(game, "imgGame")->geometry(), QRect(0, 16, 256, 256));
-    QCOMPARE(child(game, "imgGame")->grab().size(), QSize(512, 512));
+    QCOMPARE(child(game, "executeButton")->geometry(), QRect(184, 280, 65, 46));
+    QCOMPARE(child(game, "log")->geometry(), QRect(256, 16, 456, 432));
+    QCOMPARE(child(game, "scenePicture")->geometry(), QRect(0, 16, 256, 256));
+    QCOMPARE(child(game, "scenePicture")->grab().size(), QSize(512, 512));
 }
 
 // Every picture of the set is drawn at twice its logical size and says so.
@@ -126,17 +126,17 @@ void HighDpiTest::picturesAtFullResolution()
 // What the window shows of the scene and the logo is the sharp drawing.
 void HighDpiTest::sceneNotADoubledBitmap()
 {
-    const QImage scene = child(game, "imgGame")->grab().toImage();
+    const QImage scene = child(game, "scenePicture")->grab().toImage();
     QCOMPARE(scene.size(), QSize(512, 512));
-    QCOMPARE(scene, program->pictures().scene(vintobolt::Picture::imgWorkshop).toImage()
+    QCOMPARE(scene, program->pictures().scene(vintobolt::Picture::Workshop).toImage()
                         .convertToFormat(scene.format()));
     PictureSet normal;
     normal.setDevicePixelRatio(1.0);
-    const QImage doubled = normal.scene(vintobolt::Picture::imgWorkshop).toImage().scaled(
+    const QImage doubled = normal.scene(vintobolt::Picture::Workshop).toImage().scaled(
         512, 512, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QVERIFY2(difference(scene, doubled) > 0.05, qPrintable(QString::number(difference(scene, doubled))));
     QVERIFY(detail(scene) > 0.25);
-    QVERIFY(detail(child(game, "imgLogo")->grab().toImage()) > 0.25);
+    QVERIFY(detail(child(game, "logo")->grab().toImage()) > 0.25);
 }
 
 // Text is laid out for the dense screen: its strokes have detail below two
@@ -145,9 +145,9 @@ void HighDpiTest::textAtFullResolution_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("least");
-    QTest::newRow("log") << "txtGame" << 0.12;
-    QTest::newRow("button") << "cmdExe" << 0.1;
-    QTest::newRow("place caption") << "lblPlace" << 0.1;
+    QTest::newRow("log") << "log" << 0.12;
+    QTest::newRow("button") << "executeButton" << 0.1;
+    QTest::newRow("place caption") << "placeCaption" << 0.1;
 }
 
 void HighDpiTest::textAtFullResolution()
@@ -176,7 +176,7 @@ void HighDpiTest::smallWindowsAtFullResolution()
     QWidget* about = program->about();
     QVERIFY(about);
     QCOMPARE(about->grab().size(), QSize(784, 250));
-    const QImage picture = child<QLabel>(about, "Image1")->grab().toImage();
+    const QImage picture = child<QLabel>(about, "portrait")->grab().toImage();
     QCOMPARE(picture.size(), QSize(290, 218));
     QVERIFY2(detail(picture) > 0.25, qPrintable(QString::number(detail(picture))));
 }
@@ -188,9 +188,9 @@ void HighDpiTest::smallWindowsAtFullResolution()
 void HighDpiTest::windowsOnTheScreen_data()
 {
     QTest::addColumn<bool>("fits");
-    QTest::newRow("frmGame") << false;
-    QTest::newRow("frmSplash") << true;
-    QTest::newRow("frmAbout") << true;
+    QTest::newRow("gameWindow") << false;
+    QTest::newRow("splashWindow") << true;
+    QTest::newRow("aboutWindow") << true;
 }
 
 void HighDpiTest::windowsOnTheScreen()
@@ -198,10 +198,10 @@ void HighDpiTest::windowsOnTheScreen()
     QFETCH(bool, fits);
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     const QString name = QTest::currentDataTag();
-    if (name == "frmSplash") program->showSplash();
-    if (name == "frmAbout") program->showAbout();
-    QWidget* window = name == "frmGame" ? static_cast<QWidget*>(program->game())
-                      : name == "frmSplash" ? static_cast<QWidget*>(program->splash())
+    if (name == "splashWindow") program->showSplash();
+    if (name == "aboutWindow") program->showAbout();
+    QWidget* window = name == "gameWindow" ? static_cast<QWidget*>(program->game())
+                      : name == "splashWindow" ? static_cast<QWidget*>(program->splash())
                                             : static_cast<QWidget*>(program->about());
     QVERIFY(window);
     const QRect frame = window->frameGeometry();
@@ -211,8 +211,8 @@ void HighDpiTest::windowsOnTheScreen()
         QVERIFY((frame.center() - free.center()).manhattanLength() <= 2);
     } else {
         QCOMPARE(frame.topLeft(), free.topLeft());
-        const QWidget* strip = window->findChild<QWidget*>("picTitlebar");
-        const QRect title(strip->mapToGlobal(QPoint()), window->findChild<QWidget*>("Label2")->size());
+        const QWidget* strip = window->findChild<QWidget*>("titleStrip");
+        const QRect title(strip->mapToGlobal(QPoint()), window->findChild<QWidget*>("stripTitle")->size());
         QVERIFY(free.contains(title));
     }
 }

@@ -44,10 +44,10 @@ private:
     };
     Shown shown() const
     {
-        Shown s{logOf(game), child<QLabel>(game, "lblPlace")->text(),
-                button(game, "cmdExe")->isEnabled(),
-                button(game, "cmdGo")->isEnabled(), {}, {}};
-        for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) {
+        Shown s{logOf(game), child<QLabel>(game, "placeCaption")->text(),
+                button(game, "executeButton")->isEnabled(),
+                button(game, "goButton")->isEnabled(), {}, {}};
+        for (const char* name : {"objectSelector", "actionSelector", "placeSelector"}) {
             QComboBox* b = box(game, name);
             s.texts << b->currentText();
             QStringList items;
@@ -155,9 +155,9 @@ void HostileTextTest::silence()
         const char* partner;
     };
     const Target targets[] = {
-        {"cmbSub", "комната", "cmbGo", "осмотреть"},
-        {"cmbGo", "осмотреть", "cmbSub", "комната"},
-        {"cmbPlace", "баня", "cmbSub", "объект"},
+        {"objectSelector", "комната", "actionSelector", "осмотреть"},
+        {"actionSelector", "осмотреть", "objectSelector", "комната"},
+        {"placeSelector", "баня", "objectSelector", "объект"},
     };
     for (const Target& target : targets) {
         // The text alone, and glued after and before the selector's word;
@@ -195,17 +195,17 @@ void HostileTextTest::silence()
             QCOMPARE(box(game, target.name)->currentText(), variant);
             const Shown before = shown();
 
-            QTest::mouseClick(button(game, "cmdExe"), Qt::LeftButton);
-            QTest::mouseClick(button(game, "cmdGo"), Qt::LeftButton);
+            QTest::mouseClick(button(game, "executeButton"), Qt::LeftButton);
+            QTest::mouseClick(button(game, "goButton"), Qt::LeftButton);
             const Shown after = shown();
             QVERIFY2(after.log == before.log, qPrintable(where + ": the log changed"));
             QVERIFY2(after.texts == before.texts, qPrintable(where + ": a selector's text changed"));
             QVERIFY2(after == before, qPrintable(where + ": the window changed"));
         }
     }
-    QCOMPARE(box(game, "cmbSub")->count(), 5);
-    QCOMPARE(box(game, "cmbGo")->count(), 5);
-    QCOMPARE(box(game, "cmbPlace")->count(), 7);
+    QCOMPARE(box(game, "objectSelector")->count(), 5);
+    QCOMPARE(box(game, "actionSelector")->count(), 5);
+    QCOMPARE(box(game, "placeSelector")->count(), 7);
 }
 
 QTEST_MAIN(HostileTextTest)

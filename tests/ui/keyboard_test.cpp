@@ -127,42 +127,42 @@ private slots:
 // From the opening focus to the full pool in the Bathhouse, with keys alone.
 void KeyboardTest::playWithKeysOnly()
 {
-    QCOMPARE(focusName(), QString("cmbSub"));
+    QCOMPARE(focusName(), QString("objectSelector"));
     const QString opening = logOf(game);
     enterAndEscape();
 
     // The place typed over "место" (Tab selects a field's whole text), Go pressed with Space.
-    QVERIFY(tabTo("cmbPlace"));
+    QVERIFY(tabTo("placeSelector"));
     typeText(focused(), "баня");
     enterAndEscape();
-    QCOMPARE(box(game, "cmbPlace")->currentText(), QString("баня"));
+    QCOMPARE(box(game, "placeSelector")->currentText(), QString("баня"));
     QCOMPARE(logOf(game), opening);
-    QVERIFY(tabTo("cmdGo"));
+    QVERIFY(tabTo("goButton"));
     enterAndEscape();
     QCOMPARE(logOf(game), opening);
     key(Qt::Key_Space);
-    QCOMPARE(child<QLabel>(game, "lblPlace")->text(), QString("баня"));
-    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(child<QLabel>(game, "placeCaption")->text(), QString("баня"));
+    QCOMPARE(focusName(), QString("log"));
     const QString arrived = logOf(game);
     QVERIFY(arrived.size() > opening.size());
 
     // Round to the object selector; the lever picked from its list: Alt+Down
     // opens it, the arrows walk it, Enter picks.
-    QVERIFY(tabTo("cmbSub"));
+    QVERIFY(tabTo("objectSelector"));
     key(Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView* list = box(game, "cmbSub")->view();
+    QAbstractItemView* list = box(game, "objectSelector")->view();
     QTRY_VERIFY(list->isVisible());
     for (int i = 0; i < 10 && list->currentIndex().data().toString() != "рычаг"; ++i) key(Qt::Key_Down);
     key(Qt::Key_Return);
     QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(box(game, "cmbSub")->currentText(), QString("рычаг"));
-    QCOMPARE(focusName(), QString("cmbSub"));
+    QCOMPARE(box(game, "objectSelector")->currentText(), QString("рычаг"));
+    QCOMPARE(focusName(), QString("objectSelector"));
 
     // The action typed, Execute pressed with Space.
     key(Qt::Key_Tab);
-    QCOMPARE(focusName(), QString("cmbGo"));
+    QCOMPARE(focusName(), QString("actionSelector"));
     typeText(focused(), "нажать");
-    QVERIFY(tabTo("cmdExe"));
+    QVERIFY(tabTo("executeButton"));
     enterAndEscape();
     QCOMPARE(logOf(game), arrived);
     key(Qt::Key_Space);
@@ -171,7 +171,7 @@ void KeyboardTest::playWithKeysOnly()
     QVERIFY(reply.startsWith(kEntryStart));
     QVERIFY2(reply.endsWith("\nНесладко сейчас пленникам - им полносью надо накачать бочки."),
              qPrintable(reply));
-    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(focusName(), QString("log"));
     QVERIFY(program->game() && !program->about());
 }
 
@@ -193,14 +193,14 @@ void KeyboardTest::keysThatPressNothing_data()
     } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
                 {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
                 {"Escape", Qt::Key_Escape, Qt::NoModifier}};
-    for (const char* focus : {"cmbSub", "cmbGo", "cmbPlace", "cmdExe", "cmdGo", "cmdNew", "cmdAbout",
-                              "cmdExit", "txtGame", "picTitlebar"})
+    for (const char* focus : {"objectSelector", "actionSelector", "placeSelector", "executeButton", "goButton", "newGameButton", "aboutButton",
+                              "exitButton", "log", "titleStrip"})
         for (const auto& k : keys)
             for (bool window : {false, true})
                 QTest::addRow("%s on %s, %s", k.name, focus, window ? "through the window" : "to the control")
                     << QString(focus) << int(k.key) << int(k.modifiers) << window;
     // Space presses the focused button, and nothing where no button has the focus.
-    for (const char* focus : {"txtGame", "picTitlebar"})
+    for (const char* focus : {"log", "titleStrip"})
         for (bool window : {false, true})
             QTest::addRow("Space on %s, %s", focus, window ? "through the window" : "to the control")
                 << QString(focus) << int(Qt::Key_Space) << int(Qt::NoModifier) << window;
@@ -218,8 +218,8 @@ void KeyboardTest::keysThatPressNothing()
     std::vector<std::unique_ptr<QSignalSpy>> presses;
     for (QPushButton* b : buttons) presses.push_back(std::make_unique<QSignalSpy>(b, &QPushButton::pressed));
     auto state = [&] {
-        QStringList s{logOf(game), child<QLabel>(game, "lblPlace")->text(), focusName()};
-        for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) s << box(game, name)->currentText();
+        QStringList s{logOf(game), child<QLabel>(game, "placeCaption")->text(), focusName()};
+        for (const char* name : {"objectSelector", "actionSelector", "placeSelector"}) s << box(game, name)->currentText();
         return s;
     };
     const QStringList before = state();
@@ -247,8 +247,8 @@ void KeyboardTest::keysThatPressNothing()
 // closed list late, as a screen reader hands keys back, picks nothing more.
 void KeyboardTest::enterPicksOnceBeforeTheFocusReturns()
 {
-    QComboBox* objects = box(game, "cmbSub");
-    QVERIFY(tabTo("cmbSub"));
+    QComboBox* objects = box(game, "objectSelector");
+    QVERIFY(tabTo("objectSelector"));
     QString atFocusReturn;
     TextAtFocusIn watch(objects, &atFocusReturn);
     QSignalSpy picks(objects, &QComboBox::activated);
@@ -260,7 +260,7 @@ void KeyboardTest::enterPicksOnceBeforeTheFocusReturns()
     QVERIFY(!item.isEmpty() && item != objects->currentText());
     key(Qt::Key_Return);
     QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(focusName(), QString("cmbSub"));
+    QCOMPARE(focusName(), QString("objectSelector"));
     QCOMPARE(atFocusReturn, item);
     QCOMPARE(objects->currentText(), item);
     QCOMPARE(objects->currentIndex(), list->currentIndex().row());
@@ -269,7 +269,7 @@ void KeyboardTest::enterPicksOnceBeforeTheFocusReturns()
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(picks.count(), 1);
     QCOMPARE(objects->currentText(), item);
-    QCOMPARE(focusName(), QString("cmbSub"));
+    QCOMPARE(focusName(), QString("objectSelector"));
 }
 
 // An opened list whose selector shows its placeholder has no item under
@@ -281,7 +281,7 @@ void KeyboardTest::firstDownGoesToTheFirstItem_data()
 {
     QTest::addColumn<QString>("selector");
     QTest::addColumn<bool>("byClick");
-    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"})
+    for (const char* name : {"objectSelector", "actionSelector", "placeSelector"})
         for (bool byClick : {false, true})
             QTest::addRow("%s, %s", name, byClick ? "a click" : "Alt+Down") << QString(name) << byClick;
 }
@@ -345,36 +345,36 @@ void KeyboardTest::newestAnswerAgain()
 #endif
     QTRY_VERIFY(!announcements(game).isEmpty());
     QStringList said = announcements(game);
-    QVERIFY(said.size() == 1 && said[0].startsWith("Новая игра.\n"));
+    QVERIFY(said.size() == 1 && said[0].startsWith(QString::fromUtf8(vintobolt::ui::kNewGameCue) + '\n'));
     key(Qt::Key_F2);
     QCOMPARE(announcements(game), said);
-    QCOMPARE(focusName(), QString("cmbSub"));
+    QCOMPARE(focusName(), QString("objectSelector"));
     key(Qt::Key_F3);
-    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(focusName(), QString("log"));
     QCOMPARE(logBox(game)->textCursor().position(), 0);
     QCOMPARE(announcements(game), QStringList{"Россия, 1789 год, поздняя осень."});
 
     // Go to the Bathhouse, then Execute on the placeholders, which matches nothing.
     const QString opening = logOf(game);
-    QVERIFY(tabTo("cmbPlace"));
+    QVERIFY(tabTo("placeSelector"));
     typeText(focused(), "баня");
-    QVERIFY(tabTo("cmdGo"));
+    QVERIFY(tabTo("goButton"));
     key(Qt::Key_Space);
     said = announcements(game);
     QVERIFY(said.size() == 1 && said[0].startsWith("баня.\n"));
-    QVERIFY(tabTo("cmdExe"));
+    QVERIFY(tabTo("executeButton"));
     key(Qt::Key_Space);
-    QCOMPARE(announcements(game), QStringList{"У игры нет ответа на эту команду."});
+    QCOMPARE(announcements(game), QStringList{QString::fromUtf8(vintobolt::ui::kNoAnswerCue)});
     const QString log = logOf(game);
 
-    QVERIFY(tabTo("cmbGo"));
+    QVERIFY(tabTo("actionSelector"));
     key(Qt::Key_F2);
     QCOMPARE(announcements(game), said);
-    QCOMPARE(focusName(), QString("cmbGo"));
+    QCOMPARE(focusName(), QString("actionSelector"));
     QCOMPARE(logOf(game), log);
 
     key(Qt::Key_F3);
-    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(focusName(), QString("log"));
     const int start = opening.size() + kEntryStart.size();
     QTextCursor caret = logBox(game)->textCursor();
     QCOMPARE(caret.position(), start);
@@ -388,9 +388,9 @@ void KeyboardTest::newestAnswerAgain()
     QCOMPARE(logOf(game), log);
 
     // The next command: the caret at the end.
-    QVERIFY(tabTo("cmdGo"));
+    QVERIFY(tabTo("goButton"));
     key(Qt::Key_Space);
-    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(focusName(), QString("log"));
     QCOMPARE(logBox(game)->textCursor().position(), logOf(game).size());
 }
 
@@ -401,8 +401,8 @@ void KeyboardTest::newestAnswerAgain()
 void KeyboardTest::keyToTheFields_data()
 {
     QTest::addColumn<QString>("from");
-    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace", "cmdExe", "cmdGo", "cmdNew", "cmdAbout", "cmdExit",
-                             "txtGame", "picTitlebar"})
+    for (const char* name : {"objectSelector", "actionSelector", "placeSelector", "executeButton", "goButton", "newGameButton", "aboutButton", "exitButton",
+                             "log", "titleStrip"})
         QTest::newRow(name) << name;
 }
 
@@ -410,35 +410,35 @@ void KeyboardTest::keyToTheFields()
 {
     QFETCH(QString, from);
     // An answer in the log, and a word typed into the object selector.
-    QVERIFY(tabTo("cmbPlace"));
+    QVERIFY(tabTo("placeSelector"));
     typeText(focused(), "баня");
-    QVERIFY(tabTo("cmdGo"));
+    QVERIFY(tabTo("goButton"));
     key(Qt::Key_Space);
-    QCOMPARE(focusName(), QString("txtGame"));
-    QVERIFY(tabTo("cmbSub"));
+    QCOMPARE(focusName(), QString("log"));
+    QVERIFY(tabTo("objectSelector"));
     typeText(focused(), "таз");
     QVERIFY(tabTo(from));
     const QString log = logOf(game);
     const int caret = logBox(game)->textCursor().position();
     QStringList texts;
-    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) texts << box(game, name)->currentText();
+    for (const char* name : {"objectSelector", "actionSelector", "placeSelector"}) texts << box(game, name)->currentText();
 
     key(Qt::Key_F5);
-    QCOMPARE(focusName(), QString("cmbSub"));
-    QLineEdit* field = box(game, "cmbSub")->lineEdit();
-    QCOMPARE(field->selectedText(), from == "cmbSub" ? QString() : QString("таз"));
+    QCOMPARE(focusName(), QString("objectSelector"));
+    QLineEdit* field = box(game, "objectSelector")->lineEdit();
+    QCOMPARE(field->selectedText(), from == "objectSelector" ? QString() : QString("таз"));
     QCOMPARE(logOf(game), log);
     QCOMPARE(logBox(game)->textCursor().position(), caret);
     QStringList after;
-    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) after << box(game, name)->currentText();
+    for (const char* name : {"objectSelector", "actionSelector", "placeSelector"}) after << box(game, name)->currentText();
     QCOMPARE(after, texts);
     QVERIFY(program->game() == game && !program->about());
 
     typeText(focused(), "вода");
-    QCOMPARE(box(game, "cmbSub")->currentText(), from == "cmbSub" ? QString("тазвода") : QString("вода"));
-    QVERIFY(tabTo("cmdExe"));
+    QCOMPARE(box(game, "objectSelector")->currentText(), from == "objectSelector" ? QString("тазвода") : QString("вода"));
+    QVERIFY(tabTo("executeButton"));
     key(Qt::Key_Space);
-    QCOMPARE(focusName(), QString("txtGame"));
+    QCOMPARE(focusName(), QString("log"));
     QCOMPARE(logBox(game)->textCursor().position(), logOf(game).size());
 }
 
@@ -478,10 +478,11 @@ void KeyboardTest::readmesTellTheKeys()
         QVERIFY2(part.contains(QRegularExpression("\\b" + QRegularExpression::escape(k) + "\\b")),
                  qPrintable(file + " does not name " + k));
 
+    const QString about = "«" + button(game, "aboutButton")->text() + "»";
     const QStringList paragraphs = part.split("\n\n");
     QVERIFY2(std::any_of(paragraphs.begin(), paragraphs.end(),
                          [&](const QString& p) {
-                             return p.contains("«об игре»") && p.contains("Escape") && p.contains(click);
+                             return p.contains(about) && p.contains("Escape") && p.contains(click);
                          }),
              qPrintable(file + " does not tell how About closes"));
 }
@@ -490,20 +491,20 @@ void KeyboardTest::readmesTellTheKeys()
 // only then.
 void KeyboardTest::titleStripShowsFocus()
 {
-    QWidget* strip = game->findChild<QWidget*>("picTitlebar");
+    QWidget* strip = game->findChild<QWidget*>("titleStrip");
     const QImage unfocused = strip->grab().toImage();
-    QVERIFY(tabTo("picTitlebar"));
+    QVERIFY(tabTo("titleStrip"));
     const QImage focused = strip->grab().toImage();
     QVERIFY(focused != unfocused);
     // The frame is whole: it shows over the title as well as beside it.
-    const QRect title = game->findChild<QWidget*>("Label2")->geometry();
+    const QRect title = game->findChild<QWidget*>("stripTitle")->geometry();
     int overTitle = 0, beside = 0;
     for (int y = 0; y < focused.height(); ++y)
         for (int x = 0; x < focused.width(); ++x)
             if (focused.pixel(x, y) != unfocused.pixel(x, y)) ++(title.contains(x, y) ? overTitle : beside);
     QVERIFY2(overTitle > 0 && beside > 0, qPrintable(QString("%1 %2").arg(overTitle).arg(beside)));
     key(Qt::Key_Tab);
-    QCOMPARE(focusName(), QString("cmbSub"));
+    QCOMPARE(focusName(), QString("objectSelector"));
     QCOMPARE(strip->grab().toImage(), unfocused);
 }
 
@@ -515,16 +516,16 @@ void KeyboardTest::zoomKeys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("change");  // +1 larger, -1 smaller
     const int ctrl = Qt::ControlModifier;
-    for (const char* focus : {"cmbSub", "cmdExe", "txtGame"}) {
+    for (const char* focus : {"objectSelector", "executeButton", "log"}) {
         const QString f = focus;
         QTest::addRow("%s, Ctrl+plus", focus) << f << int(Qt::Key_Plus) << ctrl << 1;
         QTest::addRow("%s, Ctrl+=", focus) << f << int(Qt::Key_Equal) << ctrl << 1;
         QTest::addRow("%s, Ctrl+minus", focus) << f << int(Qt::Key_Minus) << ctrl << -1;
     }
-    QTest::newRow("keypad Ctrl+plus") << "txtGame" << int(Qt::Key_Plus) << int(ctrl | Qt::KeypadModifier) << 1;
-    QTest::newRow("keypad Ctrl+minus") << "txtGame" << int(Qt::Key_Minus) << int(ctrl | Qt::KeypadModifier) << -1;
-    QTest::newRow("plus alone") << "txtGame" << int(Qt::Key_Plus) << 0 << 0;
-    QTest::newRow("minus in a selector") << "cmbSub" << int(Qt::Key_Minus) << 0 << 0;
+    QTest::newRow("keypad Ctrl+plus") << "log" << int(Qt::Key_Plus) << int(ctrl | Qt::KeypadModifier) << 1;
+    QTest::newRow("keypad Ctrl+minus") << "log" << int(Qt::Key_Minus) << int(ctrl | Qt::KeypadModifier) << -1;
+    QTest::newRow("plus alone") << "log" << int(Qt::Key_Plus) << 0 << 0;
+    QTest::newRow("minus in a selector") << "objectSelector" << int(Qt::Key_Minus) << 0 << 0;
 }
 
 void KeyboardTest::zoomKeys()
@@ -537,7 +538,7 @@ void KeyboardTest::zoomKeys()
     target->setFocus();
     QTRY_COMPARE(focusName(), focus);
     const QString text = logOf(game);
-    const QFont buttons = button(game, "cmdExe")->font();
+    const QFont buttons = button(game, "executeButton")->font();
     const int normal = logBox(game)->textPixels();
     QCOMPARE(normal, LogBox::normalTextPixels());
 
@@ -546,7 +547,7 @@ void KeyboardTest::zoomKeys()
     QCOMPARE(after > normal ? 1 : after < normal ? -1 : 0, change);
     QCOMPARE(QFontInfo(logBox(game)->font()).pixelSize(), after);
     QCOMPARE(logOf(game), text);
-    QCOMPARE(button(game, "cmdExe")->font(), buttons);
+    QCOMPARE(button(game, "executeButton")->font(), buttons);
 }
 
 // However often pressed, the size stays readable and fits the log.
@@ -568,8 +569,8 @@ void KeyboardTest::zoomBounds()
 void KeyboardTest::zoomWheel()
 {
     for (int i = 0; i < 6; ++i) {
-        box(game, "cmbPlace")->setEditText("мастерская");
-        button(game, "cmdGo")->click();  // text enough to scroll
+        box(game, "placeSelector")->setEditText("мастерская");
+        button(game, "goButton")->click();  // text enough to scroll
     }
     QWidget* viewport = logBox(game)->viewport();
     const QPoint at = viewport->rect().center();
@@ -601,20 +602,20 @@ void KeyboardTest::zoomWheel()
 void KeyboardTest::zoomWheelAnywhere_data()
 {
     QTest::addColumn<QString>("under");
-    for (const char* name : {"imgGame", "imgLogo", "lblPlace", "Label1", "cmbSub", "cmbPlace", "cmdExe",
-                             "picTitlebar", "Label2", "txtGame", "frmGame"})
+    for (const char* name : {"scenePicture", "logo", "placeCaption", "placeHeading", "objectSelector", "placeSelector", "executeButton",
+                             "titleStrip", "stripTitle", "log", "gameWindow"})
         QTest::newRow(name) << name;
 }
 
 void KeyboardTest::zoomWheelAnywhere()
 {
     QFETCH(QString, under);
-    QWidget* target = under == "frmGame" ? game : child(game, qPrintable(under));
+    QWidget* target = under == "gameWindow" ? game : child(game, qPrintable(under));
     if (auto* selector = qobject_cast<QComboBox*>(target)) target = selector->lineEdit();
     if (auto* log = qobject_cast<QAbstractScrollArea*>(target)) target = log->viewport();
-    const QPoint at = under == "frmGame" ? QPoint(5, 275) : target->rect().center();  // the panel's margin
+    const QPoint at = under == "gameWindow" ? QPoint(5, 275) : target->rect().center();  // the panel's margin
     QCOMPARE(game->childAt(target->mapTo(game, at)) ? game->childAt(target->mapTo(game, at)) : game, target);
-    const QString texts = box(game, "cmbSub")->currentText() + box(game, "cmbPlace")->currentText();
+    const QString texts = box(game, "objectSelector")->currentText() + box(game, "placeSelector")->currentText();
     const int normal = logBox(game)->textPixels();
     auto wheel = [&](int angle) {
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
@@ -625,7 +626,7 @@ void KeyboardTest::zoomWheelAnywhere()
     QVERIFY(logBox(game)->textPixels() > normal);
     wheel(-240);
     QVERIFY(logBox(game)->textPixels() < normal);
-    QCOMPARE(box(game, "cmbSub")->currentText() + box(game, "cmbPlace")->currentText(), texts);
+    QCOMPARE(box(game, "objectSelector")->currentText() + box(game, "placeSelector")->currentText(), texts);
 }
 
 // The wheel alone changes a selector's item only while that selector has the
@@ -636,14 +637,14 @@ void KeyboardTest::wheelChangesOnlyTheFocusedList_data()
 {
     QTest::addColumn<QString>("under");
     QTest::addColumn<QString>("focus");
-    const QStringList selectors{"cmbSub", "cmbGo", "cmbPlace"};
+    const QStringList selectors{"objectSelector", "actionSelector", "placeSelector"};
     for (const QString& under : selectors) {
         const QString other = selectors.at((selectors.indexOf(under) + 1) % selectors.size());
-        for (const QString& focus : {under, other, QString("txtGame"), QString("cmdExe")})
+        for (const QString& focus : {under, other, QString("log"), QString("executeButton")})
             QTest::addRow("over %s, focus on %s", qPrintable(under), qPrintable(focus)) << under << focus;
     }
-    for (const char* focus : {"cmbSub", "txtGame"})
-        QTest::addRow("over the log, focus on %s", focus) << "txtGame" << focus;
+    for (const char* focus : {"objectSelector", "log"})
+        QTest::addRow("over the log, focus on %s", focus) << "log" << focus;
 }
 
 void KeyboardTest::wheelChangesOnlyTheFocusedList()
@@ -651,15 +652,15 @@ void KeyboardTest::wheelChangesOnlyTheFocusedList()
     QFETCH(QString, under);
     QFETCH(QString, focus);
     for (int i = 0; i < 6; ++i) {
-        box(game, "cmbPlace")->setEditText("мастерская");
-        button(game, "cmdGo")->click();  // text enough to scroll
+        box(game, "placeSelector")->setEditText("мастерская");
+        button(game, "goButton")->click();  // text enough to scroll
     }
     QScrollBar* bar = logBox(game)->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     child(game, qPrintable(focus))->setFocus();
     QTRY_COMPARE(focusName(), focus);
     QStringList texts;
-    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) texts << box(game, name)->currentText();
+    for (const char* name : {"objectSelector", "actionSelector", "placeSelector"}) texts << box(game, name)->currentText();
     const int scrolled = bar->value();
 
     // Under the pointer: a selector's text field, or the log's page. The
@@ -673,15 +674,15 @@ void KeyboardTest::wheelChangesOnlyTheFocusedList()
     turnWheel(target, target->rect().center(), -120);
 
     QStringList expected = texts;
-    if (under == focus && under != "txtGame") {
+    if (under == focus && under != "log") {
         QComboBox* selector = box(game, qPrintable(under));
-        expected[selector == box(game, "cmbSub") ? 0 : selector == box(game, "cmbGo") ? 1 : 2] =
+        expected[selector == box(game, "objectSelector") ? 0 : selector == box(game, "actionSelector") ? 1 : 2] =
             selector->itemText(0);
     }
     QStringList after;
-    for (const char* name : {"cmbSub", "cmbGo", "cmbPlace"}) after << box(game, name)->currentText();
+    for (const char* name : {"objectSelector", "actionSelector", "placeSelector"}) after << box(game, name)->currentText();
     QCOMPARE(after, expected);
-    if (under == "txtGame")
+    if (under == "log")
         QVERIFY(bar->value() > scrolled);
     else
         QCOMPARE(bar->value(), scrolled);
@@ -703,8 +704,8 @@ void KeyboardTest::zoomKeepsThePlace()
     QFETCH(QString, place);
     QFETCH(int, steps);
     for (int i = 0; i < 12; ++i) {
-        box(game, "cmbPlace")->setEditText(i % 2 ? "мастерская" : "библиотека");
-        button(game, "cmdGo")->click();
+        box(game, "placeSelector")->setEditText(i % 2 ? "мастерская" : "библиотека");
+        button(game, "goButton")->click();
     }
     LogBox* log = logBox(game);
     QScrollBar* bar = log->verticalScrollBar();

@@ -25,7 +25,7 @@ int openGameWindows()
 {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "frmGame" && w->isVisible()) ++n;
+        if (w->objectName() == "gameWindow" && w->isVisible()) ++n;
     return n;
 }
 
@@ -77,7 +77,7 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QVERIFY(splash);
     QCOMPARE(splash->size(), QSize(204, 92));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    auto* timer = child<QTimer>(splash, "Timer1");
+    auto* timer = child<QTimer>(splash, "tickTimer");
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 1000);
     QVERIFY(timer->isActive());
@@ -95,7 +95,7 @@ void LifecycleTest::splashShowsGameAtSecondTick()
     QPointer<FrmSplash> gone = splash;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!gone);  // closed means destroyed, with its timer
-    QTRY_VERIFY(box(game, "cmbSub")->hasFocus());
+    QTRY_VERIFY(box(game, "objectSelector")->hasFocus());
 }
 
 // The splash renders the pictures by itself, a turn of the event loop at a
@@ -108,7 +108,7 @@ void LifecycleTest::splashRendersThePictures()
     FrmSplash* splash = program->splash();
     QVERIFY(splash);
     QVERIFY(!program->pictures().complete());
-    child<QTimer>(splash, "Timer1")->stop();  // the splash stays up
+    child<QTimer>(splash, "tickTimer")->stop();  // the splash stays up
     QTRY_VERIFY_WITH_TIMEOUT(program->pictures().complete(), 60000);
     QVERIFY(program->splash());
     QVERIFY(!program->game());
@@ -121,7 +121,7 @@ void LifecycleTest::splashClickShowsGameOnce()
     program->showSplash();
     FrmSplash* splash = program->splash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    QPointer<QTimer> timer = child<QTimer>(splash, "Timer1");
+    QPointer<QTimer> timer = child<QTimer>(splash, "tickTimer");
     QVERIFY(timer);
     click(splash);
     click(splash);
@@ -143,14 +143,14 @@ void LifecycleTest::newGameRestoresAFreshWindow()
     QPointer<FrmGame> first = openGameBySplash();
     QVERIFY(first);
     const QString opening = logOf(first);
-    QVERIFY(pick(box(first, "cmbPlace"), "камера пыток"));
-    click(button(first, "cmdGo"));
-    QVERIFY(pick(box(first, "cmbSub"), "красный рычаг"));
-    QVERIFY(pick(box(first, "cmbGo"), "нажать"));
-    click(button(first, "cmdExe"));
-    QVERIFY(!button(first, "cmdExe")->isEnabled());
+    QVERIFY(pick(box(first, "placeSelector"), "камера пыток"));
+    click(button(first, "goButton"));
+    QVERIFY(pick(box(first, "objectSelector"), "красный рычаг"));
+    QVERIFY(pick(box(first, "actionSelector"), "нажать"));
+    click(button(first, "executeButton"));
+    QVERIFY(!button(first, "executeButton")->isEnabled());
 
-    click(button(first, "cmdNew"));
+    click(button(first, "newGameButton"));
     QVERIFY(!program->game());
     FrmSplash* splash = program->splash();
     QVERIFY(splash);
@@ -162,21 +162,21 @@ void LifecycleTest::newGameRestoresAFreshWindow()
     FrmGame* second = program->game();
     QVERIFY(second);
     QCOMPARE(logOf(second), opening);
-    QCOMPARE(child<QLabel>(second, "lblPlace")->text(), QString("мастерская"));
-    QCOMPARE(box(second, "cmbSub")->currentText(), QString("объект"));
-    QCOMPARE(box(second, "cmbPlace")->currentText(), QString("место"));
-    QCOMPARE(box(second, "cmbPlace")->count(), 7);
-    QVERIFY(button(second, "cmdExe")->isEnabled());
-    QVERIFY(button(second, "cmdGo")->isEnabled());
+    QCOMPARE(child<QLabel>(second, "placeCaption")->text(), QString("мастерская"));
+    QCOMPARE(box(second, "objectSelector")->currentText(), QString("объект"));
+    QCOMPARE(box(second, "placeSelector")->currentText(), QString("место"));
+    QCOMPARE(box(second, "placeSelector")->count(), 7);
+    QVERIFY(button(second, "executeButton")->isEnabled());
+    QVERIFY(button(second, "goButton")->isEnabled());
     QCOMPARE(openGameWindows(), 1);
 }
 
 // The About window's controls, by name, with the text the label shows (empty
 // for the others); the values are in the list of the game's fixed passages.
 const char* const kAboutLabels[] = {
-    "lblTitle", "lblPictureCaption",
-    "lblAuthorCaption", "lblDateCaption", "lblStatusCaption", "lblSiteCaption", "lblMailCaption",
-    "lblAuthor", "lblDate", "lblStatus", "lblSite", "lblMail",
+    "gameTitle", "portraitCaption",
+    "authorCaption", "dateCaption", "statusCaption", "siteCaption", "mailCaption",
+    "authorValue", "dateValue", "statusValue", "siteValue", "mailValue",
 };
 
 void LifecycleTest::aboutGeometry_data()
@@ -184,11 +184,11 @@ void LifecycleTest::aboutGeometry_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("picTitlebar") << "picTitlebar" << "" << QRect(0, 0, 392, 17);
-    QTest::newRow("Label2") << "Label2" << "о программе" << QRect(8, 0, 78, 17);
-    QTest::newRow("Shape1") << "Shape1" << "" << QRect(0, 0, 392, 125);
-    QTest::newRow("Image1") << "Image1" << "" << QRect(-16, 16, 145, 109);
-    QTest::newRow("lblTitle") << "lblTitle" << "Vintobolt" << QRect(136, 24, 249, 17);
+    QTest::newRow("titleStrip") << "titleStrip" << "" << QRect(0, 0, 392, 17);
+    QTest::newRow("stripTitle") << "stripTitle" << "о программе" << QRect(8, 0, 78, 17);
+    QTest::newRow("windowOutline") << "windowOutline" << "" << QRect(0, 0, 392, 125);
+    QTest::newRow("portrait") << "portrait" << "" << QRect(-16, 16, 145, 109);
+    QTest::newRow("gameTitle") << "gameTitle" << "Vintobolt" << QRect(136, 24, 249, 17);
     const char* captions[] = {"автор:", "дата:", "статус:", "сайт:", "e-mail:"};
     const int widths[] = {193, 169, 65, 193, 193};
     for (int i = 0; i < 5; ++i) {
@@ -226,7 +226,7 @@ void LifecycleTest::aboutComesToFront()
 {
     FrmGame* game = openGameBySplash();
     QVERIFY(game);
-    click(button(game, "cmdAbout"));
+    click(button(game, "aboutButton"));
     QPointer<FrmAbout> about = program->about();
     QVERIFY(about);
     QVERIFY(QTest::qWaitForWindowActive(about));
@@ -236,18 +236,18 @@ void LifecycleTest::aboutComesToFront()
 
     game->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(game));
-    click(button(game, "cmdAbout"));
+    click(button(game, "aboutButton"));
     QCOMPARE(program->about(), about.data());
     QVERIFY(QTest::qWaitForWindowActive(about));
     int abouts = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        abouts += w->objectName() == "frmAbout" && w->isVisible();
+        abouts += w->objectName() == "aboutWindow" && w->isVisible();
     QCOMPARE(abouts, 1);
 
     // The game goes on beside it, and it stays open across a new game.
-    click(button(game, "cmdGo"));
+    click(button(game, "goButton"));
     QVERIFY(program->game());
-    click(button(game, "cmdNew"));
+    click(button(game, "newGameButton"));
     QCOMPARE(program->about(), about.data());
     // Above the next game window, as soon as it is shown.
     FrmSplash* splash = program->splash();
@@ -266,10 +266,10 @@ void LifecycleTest::aboutClosesOnClick_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("closes");
     for (const char* label : kAboutLabels) QTest::newRow(label) << label << true;
-    QTest::newRow("Image1") << "Image1" << true;
-    QTest::newRow("window") << "frmAbout" << true;
-    QTest::newRow("picTitlebar") << "picTitlebar" << false;
-    QTest::newRow("Label2") << "Label2" << false;
+    QTest::newRow("portrait") << "portrait" << true;
+    QTest::newRow("window") << "aboutWindow" << true;
+    QTest::newRow("titleStrip") << "titleStrip" << false;
+    QTest::newRow("stripTitle") << "stripTitle" << false;
 }
 
 void LifecycleTest::aboutClosesOnClick()
@@ -281,12 +281,12 @@ void LifecycleTest::aboutClosesOnClick()
     QVERIFY(QTest::qWaitForWindowExposed(about));
     QWidget* target = about;
     QPoint spot(300, 118);  // a bare spot of the window
-    if (name != "frmAbout") {
+    if (name != "aboutWindow") {
         const QList<QWidget*> named = about->findChildren<QWidget*>(name);
         QCOMPARE(named.size(), 1);
         target = named.first();
         spot = target->rect().center();
-        if (name == "Image1") spot = QPoint(40, 60);  // inside the window, not under a label
+        if (name == "portrait") spot = QPoint(40, 60);  // inside the window, not under a label
     }
     // Pressed and released where the player sees it, wherever Qt delivers it.
     const QPoint inWindow = target->mapTo(about, spot);
@@ -309,7 +309,7 @@ void LifecycleTest::aboutDragsByTitleStrip()
     program->showAbout();
     FrmAbout* about = program->about();
     QVERIFY(QTest::qWaitForWindowExposed(about));
-    for (const char* name : {"picTitlebar", "Label2"}) {
+    for (const char* name : {"titleStrip", "stripTitle"}) {
         QWidget* strip = child(about, name);
         const QPoint start = about->pos();
         const QPoint pointer = strip->mapToGlobal(QPoint(30, 8));
@@ -335,22 +335,22 @@ void LifecycleTest::programRunsUntilExit()
     QTimer::singleShot(0, this, [&] {
         program->showSplash();
         click(program->splash());
-        click(button(program->game(), "cmdNew"));
+        click(button(program->game(), "newGameButton"));
         QTimer::singleShot(100, this, [&] {
             if (program->splash() && !program->game()) seen << "splash after new game";
             click(program->splash());
             FrmGame* game = program->game();
             if (!game) return;
-            click(button(game, "cmdAbout"));
+            click(button(game, "aboutButton"));
             if (!program->about()) return;
             seen << "game and About";
             // About stays open across a new game, and Exit closes it too.
-            click(button(game, "cmdNew"));
+            click(button(game, "newGameButton"));
             if (program->about() && program->splash()) seen << "About across a new game";
             click(program->splash());
             game = program->game();
             if (!game) return;
-            click(button(game, "cmdExit"));
+            click(button(game, "exitButton"));
             seen << "exit";
         });
     });
@@ -370,7 +370,7 @@ void LifecycleTest::windowSystemCloseIsExit()
     QTimer::singleShot(0, this, [&] {
         FrmGame* game = openGameBySplash();
         if (!game) return;
-        click(button(game, "cmdAbout"));
+        click(button(game, "aboutButton"));
         if (!program->about()) return;
         closed = game->windowHandle()->close();
     });
@@ -400,14 +400,14 @@ void LifecycleTest::windowsOpenOnTheGameWindowsScreen()
     game->move(second->availableGeometry().topLeft() + QPoint(100, 100));
     QTRY_COMPARE(game->screen(), second);
 
-    click(button(game, "cmdAbout"));
+    click(button(game, "aboutButton"));
     QWidget* about = program->about();
     QVERIFY(about);
     QCOMPARE(about->screen(), second);
     QCOMPARE(about->geometry().center(), second->availableGeometry().center());
     about->close();
 
-    click(button(game, "cmdNew"));
+    click(button(game, "newGameButton"));
     FrmSplash* splash = program->splash();
     QVERIFY(splash);
     QCOMPARE(splash->screen(), second);

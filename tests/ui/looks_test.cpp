@@ -148,8 +148,8 @@ void LooksTest::focusMark_data()
     QTest::addColumn<QString>("palette");
     QTest::addColumn<QString>("control");
     for (const char* palette : {"light", "dark"})
-        for (const char* control : {"cmbSub", "cmbGo", "cmbPlace", "cmdExe", "cmdGo", "cmdNew", "cmdAbout",
-                                    "cmdExit", "txtGame", "picTitlebar"})
+        for (const char* control : {"objectSelector", "actionSelector", "placeSelector", "executeButton", "goButton", "newGameButton", "aboutButton",
+                                    "exitButton", "log", "titleStrip"})
             QTest::addRow("%s, %s", palette, control) << palette << control;
 }
 
@@ -169,7 +169,7 @@ void LooksTest::focusMark()
         return f == focusable || focusable->isAncestorOf(f);
     };
 
-    QWidget* elsewhere = control == "cmbSub" ? child(game, "cmdExit") : child(game, "cmbSub");
+    QWidget* elsewhere = control == "objectSelector" ? child(game, "exitButton") : child(game, "objectSelector");
     elsewhere->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!hasFocus());
     const QImage unfocused = shot();
@@ -232,10 +232,10 @@ void LooksTest::placeholderInk()
 {
     QFETCH(QString, palette);
     QVERIFY(openOn(palette));
-    QComboBox* typed = box(game, "cmbSub");
-    QComboBox* waiting = box(game, "cmbGo");
+    QComboBox* typed = box(game, "objectSelector");
+    QComboBox* waiting = box(game, "actionSelector");
     typeInto(typed, "рычаг");
-    button(game, "cmdNew")->setFocus();  // no selection, no caret in the fields
+    button(game, "newGameButton")->setFocus();  // no selection, no caret in the fields
     QTRY_VERIFY(!typed->lineEdit()->hasFocus());
     QCOMPARE(waiting->currentText(), QString("действие"));
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(waiting->lineEdit());
@@ -258,9 +258,9 @@ void LooksTest::placeholderInk()
     save(game->grab(QRect(0, 272, 256, 84)).toImage(), "placeholder-" + palette);
 
     // Go refills the object selector with its placeholder: drawn as one again.
-    box(game, "cmbPlace")->setEditText("баня");
-    button(game, "cmdGo")->click();
-    QCOMPARE(child<QLabel>(game, "lblPlace")->text(), QString("баня"));
+    box(game, "placeSelector")->setEditText("баня");
+    button(game, "goButton")->click();
+    QCOMPARE(child<QLabel>(game, "placeCaption")->text(), QString("баня"));
     QCOMPARE(ink(typed), placeholder);
     QVERIFY(near(drawn(typed), placeholder));
 }

@@ -35,9 +35,11 @@ are not the game's answers (roles, names, hints), then their averages.
 
 Skips (exit 77) only where Orca (or, with --wayland, the compositor) cannot
 start. The logs (Orca's debug log, the transcript, the record of speech, the
-game's standard error, a screenshot at a failure) go to --logs.
+game's standard error, a screenshot at a failure) go to --logs. The controls'
+names, the lists' items in order, the cues and the banner come from the
+layout file that the build writes (facts.Layout).
 
-Usage: orca_test.py [--moving | --wayland | --winning-game] --logs DIR path/to/vintobolt
+Usage: orca_test.py [--moving | --wayland | --winning-game] --logs DIR path/to/vintobolt LAYOUT
 """
 import argparse
 import collections
@@ -49,7 +51,7 @@ import session  # noqa: E402
 from session import check, fail, report  # noqa: E402
 from session.atspi import Reader  # noqa: E402
 from session.buses import AccessibilityBus, SessionBus  # noqa: E402
-from session.facts import winning_path  # noqa: E402
+from session.facts import Layout, winning_path  # noqa: E402
 from session.game import Game  # noqa: E402
 from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, heard_once,  # noqa: E402
                              heard_words, is_heard, no_selection_spoken, occurrences,
@@ -84,13 +86,14 @@ class Player:
             until = lambda said: is_heard(said, text)  # noqa: E731
         return self.listener.turn(what or " ".join(names), until=until)
 
-    def pick(self, down, item, selector):
-        """Opens the focused selector's list, goes down to the item, the
-        down-th (the first Down goes to the first), and picks it with Enter:
-        the selector is named and its new text heard once. Returns what was
-        said as the list opened and at the first Down."""
+    def pick(self, item, items, selector):
+        """Opens the focused selector's list (its items in order), goes down
+        to the item (the first Down goes to the first) and picks it with
+        Enter: the selector (its name) is named and its new text heard once.
+        Returns what was said as the list opened and at the first Down."""
         # Orca tells the list's size as it opens.
         opened = self.keys("alt+Down", what="Alt+Down (%s)" % item, until="список")
+        down = items.index(item) + 1
         first = self.keys("Down", until=item if down == 1 else None)
         if down > 1:
             self.keys(*["Down"] * (down - 1), until=item)
@@ -119,6 +122,15 @@ def pressed(player, reader, button, what=None):
 
 # The steps, shared by the scenarios.
 
+def name(reader, control):
+    """What a reader calls a control of the game window."""
+    return reader.layout.name(control)
+
+
+# Where a Go takes the player, and the loss is met.
+TORTURE_CHAMBER = "камера пыток"
+
+
 def game_appears(player, reader, what="the game appears", keys=()):
     """The cue of a new game and the opening story, each paragraph once, then
     the focused selector by its own name. (On Wayland the splash has the
@@ -132,22 +144,25 @@ def game_appears(player, reader, what="the game appears", keys=()):
         fail("%s: no opening in the log" % what)
     last = words(opening.splitlines()[-1])
     said = player.listener.turn(what, until=lambda said: occurrences(heard_words(said), last))
-    heard_at_all(said, "Новая игра", "the new game's cue")
+    heard_at_all(said, reader.layout.cue("new_game"), "the new game's cue")
     for paragraph in reader.added().splitlines():
         heard_once(said, paragraph, "the opening")
-    heard_at_all(said, "объект редактируемое поле со списком", "the object selector")
+    heard_at_all(said, name(reader, "objectSelector") + " редактируемое поле со списком", "the object selector")
 
 
 def robot_ordered_about(player, reader):
     """The Workshop's higher robot ordered about, picked from the lists: a
     dialogue of six lines, the first thing said after Space."""
-    opened, first = player.pick(4, "робот (выше)", "объект")
-    check(not is_heard(opened, "комната"), "the opened list names an item before any Down")
-    heard_at_all(first, "комната", "the first Down: the list's first item")
+    workshop = reader.layout.room(reader.place())
+    objects = workshop["objects"]
+    opened, first = player.pick("робот (выше)", objects, name(reader, "objectSelector"))
+    check(not is_heard(opened, objects[0]), "the opened list names an item before any Down")
+    heard_at_all(first, objects[0], "the first Down: the list's first item")
     player.keys("Tab")
-    player.pick(5, "приказать", "действие")
-    player.keys("Tab", "Tab", until="выполнить")
-    said, added = pressed(player, reader, "выполнить")
+    player.pick("приказать", workshop["actions"], name(reader, "actionSelector"))
+    execute = name(reader, "executeButton")
+    player.keys("Tab", "Tab", until=execute)
+    said, added = pressed(player, reader, execute)
     answer = entry_text(added)
     heard_once(said, answer, "Execute", first_after="space")
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
@@ -159,8 +174,8 @@ def log_read(player, reader):
     I; the log line by line with the arrows, each line heard the next piece
     of the log's text; the whole log from its start with Say all, its lines
     in order. The caret is left at the end."""
-    said = player.keys("KP_Enter", what="Where am I", until="журнал игры")
-    heard_at_all(said, "журнал игры", "Where am I after Execute")
+    said = player.keys("KP_Enter", what="Where am I", until=name(reader, "log"))
+    heard_at_all(said, name(reader, "log"), "Where am I after Execute")
     log = reader.log_text()
     player.keys("ctrl+Home")
     log_words = words(log)
@@ -182,10 +197,11 @@ def gone_to_torture_chamber(player, reader, tabs, what="Go"):
     """Tab round to the place selector, the torture chamber picked, Go: the
     place's name and its arrival heard once, first."""
     player.keys(*["Tab"] * tabs)
-    player.pick(5, "камера пыток", "место")
-    player.keys("Tab", "Tab", until="идти")
-    said, added = pressed(player, reader, "идти")
-    heard_once(said, "камера пыток\n" + entry_text(added), what, first_after="space")
+    player.pick(TORTURE_CHAMBER, reader.layout.places, name(reader, "placeSelector"))
+    go = name(reader, "goButton")
+    player.keys("Tab", "Tab", until=go)
+    said, added = pressed(player, reader, go)
+    heard_once(said, TORTURE_CHAMBER + "\n" + entry_text(added), what, first_after="space")
 
 
 def about_read_and_closed(player, reader):
@@ -193,20 +209,21 @@ def about_read_and_closed(player, reader):
     caption and value heard, and no more often than the window shows it: the
     picture's caption repeats «автор»), closed with Escape, the focus back on
     «об игре»."""
-    player.keys("shift+Tab", "shift+Tab", until="об игре")
+    about = name(reader, "aboutButton")
+    player.keys("shift+Tab", "shift+Tab", until=about)
     player.press("space")
     reader.wait(lambda: reader.about_labels())
     shown = collections.Counter(" ".join(words(t)) for t in reader.about_labels() if words(t))
     check(shown, "no labels in About")
-    said = player.listener.turn("Space (об игре)", until=lambda said: all(
+    said = player.listener.turn("Space (%s)" % about, until=lambda said: all(
         occurrences(heard_words(said), text.split()) for text in shown))
-    heard_at_all(said, "о программе диалог", "About")
+    heard_at_all(said, reader.layout["about"]["title"] + " диалог", "About")
     heard = [w for u, _ in said for w in words(u)]
     for text, times in shown.items():
         found = len(occurrences(heard, text.split()))
         check(1 <= found <= times, "About: %r heard %d times, shown %d" % (text, found, times))
-    said = player.keys("Escape", until="об игре")
-    heard_at_all(said, "об игре", "the game window after About")
+    said = player.keys("Escape", until=about)
+    heard_at_all(said, about, "the game window after About")
 
 
 def lost(player, reader):
@@ -214,13 +231,15 @@ def lost(player, reader):
     the new game; the answer and the banner each heard once, the answer
     first."""
     gone_to_torture_chamber(player, reader, tabs=2, what="the first Go of a new game")
+    chamber = reader.layout.room(TORTURE_CHAMBER)
     player.keys("Tab", "Tab")
-    player.pick(2, "красный рычаг", "объект")
+    player.pick("красный рычаг", chamber["objects"], name(reader, "objectSelector"))
     player.keys("Tab")
-    player.pick(3, "нажать", "действие")
-    player.keys("Tab", "Tab", until="выполнить")
-    said, added = pressed(player, reader, "выполнить")
-    check("провал" in added, "no loss: %r" % added)
+    player.pick("нажать", chamber["actions"], name(reader, "actionSelector"))
+    execute = name(reader, "executeButton")
+    player.keys("Tab", "Tab", until=execute)
+    said, added = pressed(player, reader, execute)
+    check(reader.layout.banner("loss") in added, "no loss: %r" % added)
     for i, block in enumerate(blocks(added)):
         heard_once(said, block, "the loss", first_after="space" if i == 0 else None)
 
@@ -308,12 +327,9 @@ def review_log(player, reader):
     second = spoken_words(rows[shown[1]][0].split()[1])
     check(heard_words(said) == second, "KP_Right: not the row's second word %r" % second)
     player.keys("KP_Subtract", what="KP_Subtract (flat review left)")
-    said = player.keys("KP_Enter", what="Where am I", until="журнал игры")
-    heard_at_all(said, "журнал игры", "Where am I after flat review")
+    said = player.keys("KP_Enter", what="Where am I", until=name(reader, "log"))
+    heard_at_all(said, name(reader, "log"), "Where am I after flat review")
 
-
-# What a blind player hears where a sighted one sees that nothing changed.
-NOTHING_HAPPENED = "У игры нет ответа на эту команду"
 
 # The names Orca gives brackets: the list items and the picks that have
 # brackets are named without them.
@@ -326,9 +342,11 @@ def nothing_happened(player, reader):
     stays as it was, and Orca says the short cue, first after the key, and
     nothing of the game's besides."""
     before = reader.log_text()
-    player.keys(*["Tab"] * 6, until="идти")
-    said = player.keys("space", what="Space (идти, the placeholder)", until=NOTHING_HAPPENED)
-    heard_once(said, NOTHING_HAPPENED, "Go that matches nothing", first_after="space")
+    # What a blind player hears where a sighted one sees that nothing changed.
+    cue = reader.layout.cue("no_answer")
+    player.keys(*["Tab"] * 6, until=name(reader, "goButton"))
+    said = player.keys("space", what="Space (%s, the placeholder)" % name(reader, "goButton"), until=cue)
+    heard_once(said, cue, "Go that matches nothing", first_after="space")
     check(reader.log_text() == before, "Go that matches nothing changed the log")
 
 
@@ -389,12 +407,14 @@ def opening_stopped_by_one_key(player, reader, speech):
     Ctrl, while the opening's first paragraph is being said, silences the
     rest of the opening; the log keeps each paragraph to read."""
     speech.pace(0.004)  # seconds a character: the opening takes about 9 s
+    # The opening's first words, as the old game's log begins with them.
+    first = " ".join(reader.log_text().split()[:2])
+    again = name(reader, "newGameButton")
     player.press("space")
-    first = "Россия 1789"
     began = player.listener.wait(lambda said: is_heard(said, first))
-    check(began, "Space (заново): the opening's first paragraph not begun")
+    check(began, "Space (%s): the opening's first paragraph not begun" % again)
     player.press("ctrl", within_turn=True)
-    said = player.listener.turn("Space (заново), then Ctrl in the opening", until=False, quiet=2)
+    said = player.listener.turn("Space (%s), then Ctrl in the opening" % again, until=False, quiet=2)
     speech.pace(None)
     paragraphs = reader.wait(lambda: len(reader.log_text().splitlines()) >= 6 and reader.log_text())
     check(paragraphs and len(paragraphs.splitlines()) == 6, "the new game's log: %r" % paragraphs)
@@ -429,7 +449,7 @@ def play_moving(s, player, reader, game, speech):
     # From the object selector to the place selector.
     gone_to_torture_chamber(player, reader, tabs=2)
     about_read_and_closed(player, reader)
-    player.keys("shift+Tab", until="заново")
+    player.keys("shift+Tab", until=name(reader, "newGameButton"))
     hints_heard_once(player.listener.turns, shown, "the first game")
     first_game = len(player.listener.turns)
     opening_stopped_by_one_key(player, reader, speech)
@@ -442,15 +462,16 @@ def play_on_wayland(sway, player, reader, game, speech):
     """The game as a native Wayland client of the compositor: its window
     focused, for Orca and for the compositor, before and after About."""
     game_appears(player, reader)
+    title = reader.layout["game"]["title"]
     windows = [(w["title"], w["focused"], w["shell"]) for w in sway.windows()]
-    check(("Vintobolt", True, "xdg_shell") in windows,
+    check((title, True, "xdg_shell") in windows,
           "the game window is not a focused Wayland window: %r" % windows)
     robot_ordered_about(player, reader)
     log_read(player, reader)
     gone_to_torture_chamber(player, reader, tabs=4)
     about_read_and_closed(player, reader)
     windows = [(w["title"], w["focused"]) for w in sway.windows()]
-    check(windows == [("Vintobolt", True)],
+    check(windows == [(title, True)],
           "after About, the compositor's windows: %r" % windows)
 
 
@@ -500,11 +521,11 @@ def play_winning_game(s, player, reader, game, speech):
             pressed_keys.append("F5")
             player.press("F5", within_turn=True)
         if len(move) == 1:
-            button = "идти"
+            button = name(reader, "goButton")
             tabs(2)
             typed(move[0])
         else:
-            button = "выполнить"
+            button = name(reader, "executeButton")
             typed(move[0])
             tabs(1)
             typed(move[1])
@@ -555,7 +576,9 @@ def main():
     parser.add_argument("--moving", action="store_true")
     parser.add_argument("--logs")
     parser.add_argument("game")
+    parser.add_argument("layout")
     args = parser.parse_args()
+    layout = Layout(args.layout)
 
     def scenario(s):
         s.env.update(russian_locale(s))
@@ -592,7 +615,7 @@ def main():
                 keys(s, *names, delay=KEYS)
         player = Player(listener, press)
         game = s.start(Game(args.game, platform="wayland" if args.wayland else "xcb"))
-        reader = Reader(s)
+        reader = Reader(s, layout)
         try:
             if args.wayland:
                 play_on_wayland(sway, player, reader, game, speech)

@@ -15,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "frm_game.h"
+#include "log.h"
 #include "log_box.h"
 #include "program.h"
 
@@ -36,7 +37,7 @@ inline QPushButton* button(const QWidget* window, const char* name)
 // The game window's log.
 inline ui::LogBox* logBox(const QWidget* window)
 {
-    return static_cast<ui::LogBox*>(child<QPlainTextEdit>(window, "txtGame"));
+    return static_cast<ui::LogBox*>(child<QPlainTextEdit>(window, "log"));
 }
 
 // Types text that QTest::keyClicks cannot (it knows only ASCII keys).
@@ -114,8 +115,11 @@ inline QStringList announcements(const QWidget* window)
     return said;
 }
 
+// A text of the core's, such as the log's separator and the endings' banners.
+inline QString coreText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
 // The start of an ordinary log entry, as the log shows it.
-inline const QString kEntryStart = QStringLiteral("\n-------------------\n");
+inline const QString kEntryStart = '\n' + coreText(kSeparator) + '\n';
 
 // Opens a game window at once, as the splash would, and waits until it is on
 // screen (and, unless told otherwise, has the focus). For a test's init().

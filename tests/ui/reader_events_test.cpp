@@ -102,9 +102,9 @@ void ReaderEventsTest::caretIsToldBeforeTheFocus_data()
     QTest::addColumn<QString>("press");
     QTest::addColumn<QString>("object");  // Execute with these, or Go to the place
     QTest::addColumn<QString>("action");
-    QTest::newRow("execute") << "cmdExe" << "комната" << "осмотреть";
-    QTest::newRow("execute, no answer") << "cmdExe" << "объект" << "действие";
-    QTest::newRow("go") << "cmdGo" << "баня" << "";
+    QTest::newRow("execute") << "executeButton" << "комната" << "осмотреть";
+    QTest::newRow("execute, no answer") << "executeButton" << "объект" << "действие";
+    QTest::newRow("go") << "goButton" << "баня" << "";
 }
 
 // The player presses with the keyboard: Space on the focused button, the
@@ -114,11 +114,11 @@ void ReaderEventsTest::caretIsToldBeforeTheFocus()
     QFETCH(QString, press);
     QFETCH(QString, object);
     QFETCH(QString, action);
-    if (press == "cmdGo") {
-        box(game, "cmbPlace")->setEditText(object);
+    if (press == "goButton") {
+        box(game, "placeSelector")->setEditText(object);
     } else {
-        box(game, "cmbSub")->setEditText(object);
-        box(game, "cmbGo")->setEditText(action);
+        box(game, "objectSelector")->setEditText(object);
+        box(game, "actionSelector")->setEditText(action);
     }
     // Twice: the second press finds the log's caret at the end already.
     for (int round = 0; round < 2; ++round) {

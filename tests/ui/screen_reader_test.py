@@ -15,7 +15,10 @@ standard error. Before the game, the log's text made larger from the
 keyboard: a long answer then shows its first line at the top of the log's
 view.
 
-Usage: screen_reader_test.py --logs DIR path/to/vintobolt
+The controls' names, the log's separator and banner are read from the
+layout file that the build writes (facts.Layout).
+
+Usage: screen_reader_test.py --logs DIR path/to/vintobolt LAYOUT
 """
 import argparse
 import os
@@ -25,9 +28,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import session  # noqa: E402
 from session import check, fail, report  # noqa: E402
-from session.atspi import LOG, Reader  # noqa: E402
+from session.atspi import Reader  # noqa: E402
 from session.buses import AccessibilityBus, SessionBus  # noqa: E402
-from session.facts import winning_path  # noqa: E402
+from session.facts import Layout, winning_path  # noqa: E402
 from session.game import Game  # noqa: E402
 from session.x11 import XServer, keys  # noqa: E402
 
@@ -35,50 +38,56 @@ from session.x11 import XServer, keys  # noqa: E402
 # the text as Qt's document holds it, each break a paragraph separator, and the
 # log's text interface gives it back as LF.
 BREAK = "\u2029"
-ENTRY_START = BREAK + "-" * 19 + BREAK
-VICTORY_BANNER = BREAK * 2 + "-" * 19 + "[!игра пройдена!]" + "-" * 19 + BREAK
 VICTORY_STORY_LINES = 12
 # The remote's move drops Kuzya into the Cellar: its answer and the fall.
 ENTRIES = {("пульт", "нажать"): 2}
-BUTTONS = ["выполнить", "идти", "заново", "об игре", "выход"]
-SELECTORS = ["объект", "действие", "место"]
 INSERTED = "object:text-changed:insert"
 NAMED = "object:property-change:accessible-name"
 
 
 def controls(reader, window):
-    """The controls a reader names: the buttons with their press action, the
-    selectors' text fields, the log, the place; every picture is on the
-    screen. Returns (buttons, fields, log, place) by name."""
-    pyatspi = reader.pyatspi
+    """The controls a reader names, each of the window's as the layout file
+    has them: the buttons with their press action, the selectors' text
+    fields, the log, the place; every picture is on the screen.
+    Returns (buttons, fields, log, place), the buttons and fields by object
+    name."""
+    pyatspi, layout = reader.pyatspi, reader.layout
     buttons = {}
-    for name in BUTTONS:
+    named = sorted(layout.name(c) for c in layout.of_role("Button"))
+    in_tree = sorted(a.name for a in reader.all(lambda a: reader.role(a) == "push button", window))
+    check(named and in_tree == named, "the window's buttons are %r, not %r" % (in_tree, named))
+    for control in layout.of_role("Button"):
+        name = layout.name(control)
         button = reader.named("push button", name, window)
         if check(button is not None, "no button " + name):
             action = button.queryAction()
             check(action.nActions > 0 and action.getName(0) == "Press",
                   "button %s has no press action" % name)
             check(reader.showing(button), "button %s not showing" % name)
-            buttons[name] = button
+            buttons[control] = button
 
     fields = {}
-    for name in SELECTORS:
+    check(layout.of_role("ComboBox"), "no selectors in the layout")
+    for control in layout.of_role("ComboBox"):
+        name = layout.name(control)
         field = reader.field(name, window)
         if check(field is not None, "no selector text field " + name):
             check(reader.showing(field) and reader.has_state(field, pyatspi.STATE_EDITABLE),
                   "selector %s not showing or not editable" % name)
-            fields[name] = field
-    log = reader.named("text", LOG, window)
+            fields[control] = field
+    log = reader.named("text", layout.name("log"), window)
     if not log:
         fail("no log")
     check(reader.has_state(log, pyatspi.STATE_READ_ONLY), "the log is not read-only")
-    place = reader.named("label", "мастерская", window)
+    start = layout.name("placeCaption")  # the place a game starts in
+    place = reader.named("label", start, window)
     check(place is not None and place.description != "",
-          "no place label named мастерская, described")
+          "no place label named %s, described" % start)
     images = reader.all(lambda a: reader.role(a) == "image", window)
     hidden = [a.name for a in images if not reader.showing(a)]
     check(not hidden, "pictures out of sight: %s" % hidden)
-    check(all(reader.showing(a) for a in images if a.name in ("картинка места", "логотип игры")),
+    shown = {layout.name(c) for c in layout.of_role("Graphic")}
+    check(shown and all(reader.showing(a) for a in images if a.name in shown),
           "the scene picture or the logo is not showing")
     if report.failures:
         fail("the controls are not as a reader names them")
@@ -111,7 +120,7 @@ def long_answer_from_its_first_line(s, reader, log, go):
     first = text.getOffsetAtPoint(frame.x + 12, frame.y + 12, pyatspi.DESKTOP_COORDS)
     row, row_start, _ = text.getTextAtOffset(first, pyatspi.TEXT_BOUNDARY_LINE_START)
     last_y = text.getCharacterExtents(end - 1, pyatspi.DESKTOP_COORDS)[1]
-    shown = check(row_start == start and row.strip() == "-" * 19,
+    shown = check(row_start == start and row.strip() == reader.layout.separator,
                   "the zoomed log's top row after Go is %r at %d, not the answer's first line at %d"
                   % (row, row_start, start))
     # Else the answer fitted, and its first line at the top proves nothing.
@@ -124,12 +133,14 @@ def long_answer_from_its_first_line(s, reader, log, go):
         print("a long answer shown from its first line: its separator the row at the top, the caret at the end")
 
 
-def play(s, program):
+def play(s, program, layout):
     s.start(XServer())
     s.start(SessionBus())
     s.start(AccessibilityBus())
     started = time.monotonic()
-    reader = Reader(s, events=(INSERTED, NAMED))
+    reader = Reader(s, layout, events=(INSERTED, NAMED))
+    entry_start = BREAK + layout.separator + BREAK
+    victory_banner = BREAK * 2 + layout.banner("victory") + BREAK
     game = s.start(Game(program, env=dict(s.caller_locale, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")))
     if not reader.wait(reader.application):
         fail("the game did not appear on the accessibility bus")
@@ -138,12 +149,13 @@ def play(s, program):
         fail("no game window in the accessibility tree")
     print("game window in the tree after %d ms" % ((time.monotonic() - started) * 1000))
     buttons, fields, log, place = controls(reader, window)
+    workshop = place.name  # where a game starts
 
     text = log.queryText()
     known = text.getText(0, -1)  # what the log holds, as its text interface gives it
 
     def insertions():
-        return [h for h in reader.heard if h[0].startswith(INSERTED) and h[2] == LOG]
+        return [h for h in reader.heard if h[0].startswith(INSERTED) and h[2] == layout.name("log")]
 
     def in_list(field, word):
         listing = next((c for c in field.parent if reader.role(c) == "list"), None)
@@ -180,12 +192,12 @@ def play(s, program):
         return [inserted for *_, inserted in answer]
 
     def one_entry(inserted):
-        return inserted.startswith(ENTRY_START) and inserted.count(ENTRY_START) == 1
+        return inserted.startswith(entry_start) and inserted.count(entry_start) == 1
 
     def go_to_workshop():
-        type_into("место", "мастерская")
+        type_into("placeSelector", workshop)
         start = len(known)
-        answer = press("идти", 1)
+        answer = press("goButton", 1)
         check(answer and one_entry(answer[0]), "going to the Workshop: not one entry: %r" % answer)
         return start + 1  # after the break that ends the text before it
 
@@ -195,33 +207,33 @@ def play(s, program):
     for move in moves:
         if len(move) == 1:
             (where,) = move
-            type_into("место", where)
+            type_into("placeSelector", where)
             heard = len(reader.heard)
-            answer = press("идти", 1)
+            answer = press("goButton", 1)
             check(answer and one_entry(answer[0]), "going to %s: not one entry: %r" % (where, answer))
             # The caption is the place; a reader hears its new name.
             names = [h[2] for h in reader.heard[heard:] if h[0].startswith(NAMED) and h[1] == "label"]
             check(names == [where], "going to %s announced %s" % (where, names))
         else:
             obj, action = move
-            type_into("объект", obj)
-            type_into("действие", action)
-            answer = press("выполнить", ENTRIES.get(move, 1))
+            type_into("objectSelector", obj)
+            type_into("actionSelector", action)
+            answer = press("executeButton", ENTRIES.get(move, 1))
             check(all(one_entry(a) for a in answer), "%s / %s: %r" % (obj, action, answer))
     check(place.name == last[0], "the walk ends in %s, not in the tunnel" % place.name)
 
     # The tunnel walked with the bun eaten: the story, then the banner and
     # its one-line message.
-    type_into("объект", last[0])
-    type_into("действие", last[1])
-    story, banner = (press("выполнить", 2) + ["", ""])[:2]
+    type_into("objectSelector", last[0])
+    type_into("actionSelector", last[1])
+    story, banner = (press("executeButton", 2) + ["", ""])[:2]
     check(one_entry(story) and story.count(BREAK) == 2 + VICTORY_STORY_LINES - 1,
           "the victory story: %r" % story)
-    check(banner.startswith(VICTORY_BANNER) and BREAK not in banner[len(VICTORY_BANNER):]
-          and len(banner) > len(VICTORY_BANNER), "the victory banner: %r" % banner)
+    check(banner.startswith(victory_banner) and BREAK not in banner[len(victory_banner):]
+          and len(banner) > len(victory_banner), "the victory banner: %r" % banner)
 
     # Exit: the program ends, cleanly and silently.
-    buttons["выход"].queryAction().doAction(0)
+    buttons["exitButton"].queryAction().doAction(0)
     code = game.ended()
     check(code == 0, "the game ended with %d" % code)
     game.nothing_written()
@@ -232,8 +244,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--logs")
     parser.add_argument("game")
+    parser.add_argument("layout")
     args = parser.parse_args()
-    session.run(lambda s: play(s, args.game), logs=args.logs)
+    session.run(lambda s: play(s, args.game, Layout(args.layout)), logs=args.logs)
 
 
 if __name__ == "__main__":

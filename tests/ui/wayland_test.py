@@ -14,7 +14,6 @@ Leaves screenshots in its logs.
 Usage: wayland_test.py --logs DIR GAME LAYOUT
 """
 import argparse
-import json
 import os
 import subprocess
 import sys
@@ -26,15 +25,14 @@ from session.atspi import Reader  # noqa: E402
 from session.buses import AccessibilityBus, SessionBus  # noqa: E402
 from session.desktop import Play  # noqa: E402
 from session.desktops import FILES, Sway  # noqa: E402
+from session.facts import Layout  # noqa: E402
 
 SCREEN = (1024, 768)
 LAUNCHER = (900, 700)
-ENTRY = "\n" + "-" * 19 + "\n"  # what begins each answer in the log
 
 
 def scenario(s, args):
-    with open(args.layout) as f:
-        layout = json.load(f)
+    layout = Layout(args.layout)
     s.start(SessionBus())
     s.start(AccessibilityBus())
     desktop = s.start(Sway(SCREEN))
@@ -57,53 +55,56 @@ def steps(s, play):
     # log. The old texts go by BackSpace: a selection would go to the
     # clipboard. A field that tells a reader no text shows its placeholder,
     # which is the selector's name.
-    reader = Reader(s)
-    fields = lambda: {n: reader.text_of(reader.field(n)) for n in ("объект", "действие")}
+    layout = play.layout
+    reader = Reader(s, layout)
+    entry = "\n" + layout.separator + "\n"  # what begins each answer in the log
+    selectors = [layout.name(n) for n in ("objectSelector", "actionSelector")]
+    fields = lambda: [reader.text_of(reader.field(n)) for n in selectors]
     before, log_before = reader.wait(fields), reader.log_text()
-    typed = s.run(["wtype", "-k", "End"] + ["-k", "BackSpace"] * len(before["объект"] or "объект") + ["магнит", "-k", "Tab",
-                  "-k", "End"] + ["-k", "BackSpace"] * len(before["действие"] or "действие") + ["включить"])
+    erase = lambda i: ["-k", "End"] + ["-k", "BackSpace"] * len(before[i] or selectors[i])
+    typed = s.run(["wtype"] + erase(0) + ["магнит", "-k", "Tab"] + erase(1) + ["включить"])
     check(typed.returncode == 0, f"wtype: {typed.stderr}")
-    reader.wait(lambda: fields() == {"объект": "магнит", "действие": "включить"}) or fail(
+    reader.wait(lambda: fields() == ["магнит", "включить"]) or fail(
         f"the typed words did not reach the selectors: {fields()}")
-    play.press("cmdExe")
+    play.press("executeButton")
     log = reader.wait(lambda: (lambda t: t != log_before and t)(reader.log_text())) or fail("the command was not answered")
     added = log[len(log_before):]
-    check(log.startswith(log_before) and added.startswith(ENTRY) and added.count(ENTRY) == 1
-          and len(added) > len(ENTRY) and "\n" not in added[len(ENTRY):], f"the answer in the log: {added!r}")
-    print("answered:", added[len(ENTRY):][:60] + "...")
+    check(log.startswith(log_before) and added.startswith(entry) and added.count(entry) == 1
+          and len(added) > len(entry) and "\n" not in added[len(entry):], f"the answer in the log: {added!r}")
+    print("answered:", added[len(entry):][:60] + "...")
 
     # About: opened on top, closed by a click on it.
-    play.press("cmdAbout")
+    play.press("aboutButton")
     play.until(lambda: f"About did not open in front: {desktop.windows()}",
                lambda: play.find("about", top=True, focused=True))
-    play.press("Shape1", kind="about")
+    play.press("windowOutline", kind="about")
     play.until("a click did not close About", lambda: not play.find("about"))
 
     # Opened again, sent behind by a click on the game window, and brought
     # back to the front by «об игре».
-    play.press("cmdAbout")
+    play.press("aboutButton")
     play.until("no About window the second time", lambda: play.find("about"))
-    play.press("imgGame")
+    play.press("scenePicture")
     play.until(lambda: f"a click did not raise the game window: {desktop.windows()}",
                lambda: play.find("game", top=True, focused=True))
-    play.press("cmdAbout")
+    play.press("aboutButton")
     play.until(lambda: f"About not shown again: {desktop.windows()}", lambda: play.find("about", top=True, focused=True))
     check(len([w for w in desktop.windows() if w["title"] == play.layout["about"]["title"]]) == 1, "more than one About")
     desktop.screenshot(s.log("about.png"))
 
     # Both windows move by a drag on their title strips, exactly.
-    play.drag("about", "picTitlebar", -50, 30)
-    play.drag("game", "picTitlebar", 60, 40)
+    play.drag("about", "titleStrip", -50, 30)
+    play.drag("game", "titleStrip", 60, 40)
     desktop.screenshot(s.log("dragged.png"))
 
     # New game with About open: About stays, and comes to the front over the
     # new game window.
-    play.press("cmdNew")
+    play.press("newGameButton")
     play.until("no splash after New game", lambda: play.find("splash"))
     play.until("no game window after New game", lambda: play.find("game"))
     play.until("the splash is still open after New game", lambda: not play.find("splash"))
     check(play.find("about"), "About went with the old game")
-    play.press("cmdAbout")
+    play.press("aboutButton")
     play.until(lambda: f"About over the new game window: {desktop.windows()}",
                lambda: play.find("about", top=True, focused=True))
 
@@ -140,7 +141,7 @@ def steps(s, play):
     play.until("the launcher's window stayed", lambda: not desktop.find("launcher", LAUNCHER))
 
     # Exit: no window left, the program ended with 0, and said nothing.
-    play.press("cmdExit")
+    play.press("exitButton")
     play.game_ends()
     # Every window answered the compositor's configures with a frame: sway's
     # wait for one (Sway.FRAME_WAIT) never ran out.

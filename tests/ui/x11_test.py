@@ -146,19 +146,19 @@ def scenario(s, args):
 
     x0, y0 = screen.position(window)
     print(f"at {x0},{y0}")
-    strip = screen.at(window, "game", "picTitlebar")
+    strip = screen.at(window, "game", "titleStrip")
     drag(1, strip, (60, 40), (x0 + 60, y0 + 40))
     x1, y1 = x0 + 60, y0 + 40
-    title = screen.at(window, "game", "Label2")  # the title text on the strip
+    title = screen.at(window, "game", "stripTitle")  # the title text on the strip
     drag(1, title, (-30, 25), (x1 - 30, y1 + 25))
     x2, y2 = x1 - 30, y1 + 25
 
     # Drags that must not move it; the left drag after them shows that they
     # did not, even late, since the game takes the presses in their order.
     asked = moves()
-    strip = screen.at(window, "game", "picTitlebar")
+    strip = screen.at(window, "game", "titleStrip")
     drag(3, strip, (50, 50))
-    drag(1, screen.at(window, "game", "txtGame"), (50, 50))
+    drag(1, screen.at(window, "game", "log"), (50, 50))
     # A left press on the strip while the right button is held is no drag
     # either, though the window manager would take it as one if handed it.
     s.run(["xdotool", "mousemove", str(strip[0]), str(strip[1]), "mousedown", "3", "mousedown", "1"])
@@ -172,25 +172,25 @@ def scenario(s, args):
     # About: a dialog of the game window, off the task bar, above the game
     # window when the game window is clicked (and has become the active one):
     # on its logo, off About, which opens in the middle of the screen.
-    screen.click(*screen.at(window, "game", "cmdAbout"))
+    screen.click(*screen.at(window, "game", "aboutButton"))
     about = s.wait_for(lambda: screen.find("about"), "no About window")
     check(screen.transient_for(about) == window, "About is not transient for the game window")
     check("_NET_WM_STATE_SKIP_TASKBAR" in screen.state(about), "About on the task bar")
     s.wait_for(lambda: screen.active() == about, "About is not the active window")
-    screen.click(*screen.at(window, "game", "imgLogo"))
+    screen.click(*screen.at(window, "game", "logo"))
     s.wait_for(lambda: screen.active() == window, "a click on the game window did not activate it")
     check(screen.above(about, window), f"a click on the game window hid About: {screen.stacking()}")
 
     # New game: About stays open, over the new game window, which has the
     # keyboard focus.
-    screen.click(*screen.at(window, "game", "cmdNew"))
+    screen.click(*screen.at(window, "game", "newGameButton"))
     new_game = s.wait_for(lambda: (lambda w: w if w and w != window else None)(screen.find("game")),
                           "no new game window")
     s.wait_for(lambda: screen.transient_for(about) == new_game, "About did not follow the new game window")
     s.wait_for(lambda: screen.focus() == new_game, "the new game window has no keyboard focus")
     check(screen.find("about") == about, "About did not stay open")
     check(screen.above(about, new_game), f"the new game window hid About: {screen.stacking()}")
-    screen.click(*screen.at(new_game, "game", "imgLogo"))
+    screen.click(*screen.at(new_game, "game", "logo"))
     s.wait_for(lambda: screen.active() == new_game, "a click on the new game window did not activate it")
     check(screen.above(about, new_game), f"a click on the new game window hid About: {screen.stacking()}")
     x.screenshot(s, "about-over-new-game")

@@ -7,7 +7,7 @@
 
 namespace vintobolt::ui {
 
-// txtGame: the read-only log. Gaining the focus puts the caret at the end of
+// The read-only log. Gaining the focus puts the caret at the end of
 // the text, which brings the newest text into view; a click that gives it the
 // focus does only that, so the end stays in view. The caret also walks the
 // text with the arrow keys, so a screen reader can read it line by line.

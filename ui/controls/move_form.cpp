@@ -56,32 +56,32 @@ bool MoveForm::eventFilter(QObject* watched, QEvent* event)
 
 TitleStrip addTitleStrip(QWidget* window, QRect strip, const QString& title, QRect titleGeometry)
 {
-    auto* picTitlebar = new QWidget(window);
-    picTitlebar->setObjectName("picTitlebar");
-    picTitlebar->setGeometry(strip);
-    picTitlebar->setAutoFillBackground(true);
-    picTitlebar->setBackgroundRole(QPalette::Base);
-    picTitlebar->setForegroundRole(QPalette::Text);
-    picTitlebar->setAccessibleName("заголовок окна");
+    auto* titleStrip = new QWidget(window);
+    titleStrip->setObjectName("titleStrip");
+    titleStrip->setGeometry(strip);
+    titleStrip->setAutoFillBackground(true);
+    titleStrip->setBackgroundRole(QPalette::Base);
+    titleStrip->setForegroundRole(QPalette::Text);
+    titleStrip->setAccessibleName("заголовок окна");
 
-    auto* label2 = new QLabel(title, picTitlebar);
-    label2->setObjectName("Label2");
-    label2->setFont(captionFont());
-    label2->setAutoFillBackground(true);
-    label2->setBackgroundRole(QPalette::Button);
+    auto* stripTitle = new QLabel(title, titleStrip);
+    stripTitle->setObjectName("stripTitle");
+    stripTitle->setFont(captionFont());
+    stripTitle->setAutoFillBackground(true);
+    stripTitle->setBackgroundRole(QPalette::Button);
     if (titleGeometry.width() == 0) {
-        label2->adjustSize();
-        titleGeometry.setWidth(label2->width());
+        stripTitle->adjustSize();
+        titleGeometry.setWidth(stripTitle->width());
     }
-    label2->setGeometry(titleGeometry);
+    stripTitle->setGeometry(titleGeometry);
 
     // The mark lies over the title too, so it is whole.
-    markFocus(picTitlebar);
+    markFocus(titleStrip);
 
     auto* move = new MoveForm(window);
-    move->attach(picTitlebar);
-    move->attach(label2);
-    return {picTitlebar, label2};
+    move->attach(titleStrip);
+    move->attach(stripTitle);
+    return {titleStrip, stripTitle};
 }
 
 }  // namespace vintobolt::ui

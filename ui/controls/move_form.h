@@ -34,8 +34,8 @@ private:
     QPoint grab;             // where the pointer holds the window, in its coordinates
 };
 
-// The title strip along a window's top edge ("picTitlebar", in the window
-// colours) with the title on it ("Label2", on the button face), both of them
+// The title strip along a window's top edge ("titleStrip", in the window
+// colours) with the title on it ("stripTitle", on the button face), both of them
 // dragging the window. A strip that takes the keyboard focus shows it with the
 // focus mark of every control. A title width of 0 fits the title's text.
 struct TitleStrip {

@@ -41,15 +41,15 @@ struct Field {
 
 // The values are the game's own: no person and no address that reaches anyone.
 constexpr Field kFields[] = {
-    {"lblAuthorCaption", "lblAuthor", "автор:", "рассказчик этой истории",
+    {"authorCaption", "authorValue", "автор:", "рассказчик этой истории",
      twips(2040, 600, 735, 255), twips(2880, 600, 2895, 255)},
-    {"lblDateCaption", "lblDate", "дата:", "2026",
+    {"dateCaption", "dateValue", "дата:", "2026",
      twips(2040, 840, 735, 255), twips(2880, 840, 2535, 255)},
-    {"lblStatusCaption", "lblStatus", "статус:", "подарок",
+    {"statusCaption", "statusValue", "статус:", "подарок",
      twips(2040, 1080, 735, 255), twips(2880, 1080, 975, 255)},
-    {"lblSiteCaption", "lblSite", "сайт:", "нет",
+    {"siteCaption", "siteValue", "сайт:", "нет",
      twips(2040, 1320, 735, 255), twips(2880, 1320, 2895, 255)},
-    {"lblMailCaption", "lblMail", "e-mail:", "нет",
+    {"mailCaption", "mailValue", "e-mail:", "нет",
      twips(2040, 1560, 735, 255), twips(2880, 1560, 2895, 255)},
 };
 
@@ -59,10 +59,10 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
 {
     // Before anything a reader could be told of.
     markAsDialog(this);
-    setUpWindow(this, "frmAbout", "о программе", QSize(px(5880), px(1875)));
+    setUpWindow(this, "aboutWindow", "о программе", QSize(px(5880), px(1875)));
 
     auto* picture = new QLabel(this);
-    picture->setObjectName("Image1");
+    picture->setObjectName("portrait");
     picture->setGeometry(twips(-240, 240, 2175, 1635));
     picture->setPixmap(pictures.picture("about"));
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -71,14 +71,14 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
 
     // The title, the caption on the picture, the field captions and the
     // values: a click on any of them closes the window.
-    auto* title = label("lblTitle", "Vintobolt", twips(2040, 360, 3735, 255), captionFont(true), this);
+    auto* title = label("gameTitle", "Vintobolt", twips(2040, 360, 3735, 255), captionFont(true), this);
     title->setAlignment(Qt::AlignCenter);
     title->setAutoFillBackground(true);
     title->setBackgroundRole(QPalette::Button);
 
     QFont bold = defaultFont();
     bold.setBold(true);
-    auto* author = label("lblPictureCaption", "автор", twips(75, 240, 0, 0), bold, this);
+    auto* author = label("portraitCaption", "автор", twips(75, 240, 0, 0), bold, this);
     author->adjustSize();
     QPalette white = author->palette();
     white.setColor(QPalette::WindowText, Qt::white);
@@ -96,7 +96,7 @@ FrmAbout::FrmAbout(PictureSet& pictures) : QWidget(nullptr, Qt::Dialog | Qt::Fra
     }
     setAccessibleDescription(spoken(card.join(QStringLiteral(". ")) + '.'));
 
-    addOutline("Shape1", twips(0, 0, 5880, 1875), this);
+    addOutline("windowOutline", twips(0, 0, 5880, 1875), this);
 
     addTitleStrip(this, twips(0, 0, 5880, 255), "о программе", twips(120, 0, 1170, 255));
 

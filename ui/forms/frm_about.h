@@ -1,5 +1,5 @@
 #pragma once
-// frmAbout: the modeless window about the game. Its title strip drags it; a
+// The modeless window about the game. Its title strip drags it; a
 // click anywhere else on it, Escape or Enter closes it.
 
 #include <QtWidgets/QWidget>

@@ -91,7 +91,7 @@ QLabel* label(const char* name, const char* caption, QRect geometry, QWidget* pa
 FrmGame::FrmGame(PictureSet& pictures)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), pictures(pictures)
 {
-    setUpWindow(this, "frmGame", "Vintobolt", QSize(px(10695), px(6735)));
+    setUpWindow(this, "gameWindow", "Vintobolt", QSize(px(10695), px(6735)));
 
     // Every picture is rendered by now, so that none is rendered during a
     // command.
@@ -100,21 +100,21 @@ FrmGame::FrmGame(PictureSet& pictures)
     // Pictures and labels lie at the bottom, the frames and lines over them,
     // the controls on top.
     sceneImage = new QLabel(this);
-    sceneImage->setObjectName("imgGame");
+    sceneImage->setObjectName("scenePicture");
     sceneImage->setGeometry(twips(0, 240, 3840, 3840));
     sceneImage->setAccessibleName("картинка места");
 
     auto* logo = new QLabel(this);
-    logo->setObjectName("imgLogo");
+    logo->setObjectName("logo");
     logo->setGeometry(twips(0, 5760, 2610, 990));
-    logo->setPixmap(pictures.picture("imgLogo"));
+    logo->setPixmap(pictures.picture("logo"));
     logo->setAccessibleName("логотип игры");
-    logo->setAccessibleDescription(PictureSet::description("imgLogo"));
+    logo->setAccessibleDescription(PictureSet::description("logo"));
 
-    auto* placeHeading = label("Label1", "место:", twips(120, 5400, 855, 255), this);
+    auto* placeHeading = label("placeHeading", "место:", twips(120, 5400, 855, 255), this);
     placeHeading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    placeLabel = label("lblPlace", "", twips(1080, 5400, 1455, 255), this);
+    placeLabel = label("placeCaption", "", twips(1080, 5400, 1455, 255), this);
     placeLabel->setAlignment(Qt::AlignCenter);
     placeLabel->setAutoFillBackground(true);
     placeLabel->setBackgroundRole(QPalette::Base);
@@ -122,34 +122,34 @@ FrmGame::FrmGame(PictureSet& pictures)
     // A reader names the label by its caption, the place itself.
     placeLabel->setAccessibleDescription("место, где сейчас Кузя");
 
-    addOutline("Shape1", twips(0, 4080, 3840, 2655), this);
-    addOutline("Shape2", twips(0, 0, 3840, 4095), this);
-    addLine("Line1", 3840, 5280, 0, 5280, this);
-    addLine("Line2", 3840, 6720, 10680, 6720, this);
-    addLine("Line3", 10680, 6720, 10680, 120, this);
-    addLine("Line4", 2640, 5280, 2640, 6720, this);
+    addOutline("panelFrame", twips(0, 4080, 3840, 2655), this);
+    addOutline("pictureFrame", twips(0, 0, 3840, 4095), this);
+    addLine("selectorsDivider", 3840, 5280, 0, 5280, this);
+    addLine("logBottomEdge", 3840, 6720, 10680, 6720, this);
+    addLine("logRightEdge", 10680, 6720, 10680, 120, this);
+    addLine("buttonsDivider", 2640, 5280, 2640, 6720, this);
 
     // Alt+Down opens a selector's list; the arrows and Enter pick in it.
-    objectBox = selectorBox("cmbSub", "объект",
+    objectBox = selectorBox("objectSelector", "объект",
                             "к чему применить действие: выберите из списка или введите слово",
                             twips(120, 4200, 2535, 315), hints, this);
-    actionBox = selectorBox("cmbGo", "действие",
+    actionBox = selectorBox("actionSelector", "действие",
                             "что сделать с объектом: выберите из списка или введите слово",
                             twips(120, 4560, 2535, 315), hints, this);
-    placeBox = selectorBox("cmbPlace", "место",
+    placeBox = selectorBox("placeSelector", "место",
                            "куда пойти: выберите из списка или введите название",
                            twips(120, 4920, 2535, 315), hints, this);
 
-    executeButton = button("cmdExe", "выполнить", "применить к объекту выбранное действие",
+    executeButton = button("executeButton", "выполнить", "применить к объекту выбранное действие",
                            twips(2760, 4200, 975, 690), hints, this);
-    goButton = button("cmdGo", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), hints, this);
-    newGameButton = button("cmdNew", "заново", "начать новую игру", twips(2760, 5475, 975, 375), hints, this);
-    aboutButton = button("cmdAbout", "об игре", "открыть окно с автором и датой",
+    goButton = button("goButton", "идти", "перейти в выбранное место", twips(2760, 4920, 975, 315), hints, this);
+    newGameButton = button("newGameButton", "заново", "начать новую игру", twips(2760, 5475, 975, 375), hints, this);
+    aboutButton = button("aboutButton", "об игре", "открыть окно с автором и датой",
                          twips(2760, 5835, 975, 375), hints, this);
-    exitButton = button("cmdExit", "выход", "выйти из игры", twips(2760, 6195, 975, 375), hints, this);
+    exitButton = button("exitButton", "выход", "выйти из игры", twips(2760, 6195, 975, 375), hints, this);
 
     logView = new LogBox(this);
-    logView->setObjectName("txtGame");
+    logView->setObjectName("log");
     logView->setGeometry(twips(3840, 240, 6840, 6480));
     logView->setAccessibleName("журнал игры");
     hints.give(logView, "ответы игры, новые в конце. F2 повторяет последний ответ, F3 ставит курсор в его "

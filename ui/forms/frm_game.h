@@ -1,8 +1,8 @@
 #pragma once
-// frmGame: the fixed-size, borderless window in which a game is played. It
+// The game window: the fixed-size, borderless window in which a game is played. It
 // owns the game: the flags, the log, the selectors, the place caption and the
 // scene picture live in it and die with it. Loading the window (building it)
-// starts a new game.
+// starts a new game. Its controls' object names are listed in docs/names.md.
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>

@@ -13,11 +13,11 @@ FrmSplash::FrmSplash(const QPixmap& title)
 {
     // The game window, shown while the splash is still open, alone bears the
     // game's title: KWin numbers windows of one title ("Vintobolt <2>").
-    setUpWindow(this, "frmSplash", "Vintobolt: заставка", QSize(px(3060), px(1380)));
+    setUpWindow(this, "splashWindow", "Vintobolt: заставка", QSize(px(3060), px(1380)));
     setAccessibleName("Vintobolt");
     setAccessibleDescription("заставка игры");
     timer = new QTimer(this);
-    timer->setObjectName("Timer1");
+    timer->setObjectName("tickTimer");
     timer->setInterval(1000);
     connect(timer, &QTimer::timeout, this, &FrmSplash::tick);
     keepOffTaskbar(this);

@@ -1,5 +1,5 @@
 #pragma once
-// frmSplash: the title card shown at start and before every new game. At the
+// The splash: the title card shown at start and before every new game. At the
 // second tick of its one-second timer, or at a click, it is over: it says
 // so, once, and closes.
 

@@ -16,7 +16,7 @@ namespace vintobolt::ui {
 
 class PictureSet {
 public:
-    // The name of a scene's drawing ("imgWorkshop" ...).
+    // The name of a scene's drawing ("workshop" ...).
     static QString sceneName(Picture scene);
     // What a screen reader says of a picture, by the name of its drawing.
     static QString description(const QString& name);

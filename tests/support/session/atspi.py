@@ -1,15 +1,11 @@
 """The game's objects as a screen reader sees them, over the session's
 accessibility bus (pyatspi, in Debian's own Python): found by their roles
-and accessible names, and the events they send."""
+and accessible names, as the layout file gives them (facts.Layout), and the
+events they send."""
 import os
 import time
 
 from .core import TIMEOUT, pause
-
-APPLICATION = "Vintobolt"
-LOG = "журнал игры"
-PLACE_DESCRIPTION = "место, где сейчас Кузя"
-ABOUT = "о программе"
 
 
 class Reader:
@@ -17,7 +13,7 @@ class Reader:
     while the reader waits (wait, settle), as a screen reader's main loop
     turns."""
 
-    def __init__(self, session, events=()):
+    def __init__(self, session, layout, events=()):
         # pyatspi finds the buses through the environment as it is imported.
         os.environ.update({k: v for k, v in session.env.items()
                            if k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY")})
@@ -28,6 +24,7 @@ class Reader:
         Role = pyatspi.Atspi.Role
         self._roles = {int(getattr(Role, name)): name.lower().replace("_", " ")
                        for name in dir(Role) if name.isupper()}
+        self.layout = layout
         self.context = GLib.MainContext.default()
         self.heard = []  # (event type, source role, source name, detail1, detail2, text)
         for kind in events:
@@ -66,7 +63,7 @@ class Reader:
 
     def application(self):
         for app in self.pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == APPLICATION:
+            if app is not None and app.name == self.layout["application"]:
                 return app
         return None
 
@@ -81,8 +78,8 @@ class Reader:
         return next((w for w in self.windows() if w.name == name), None)
 
     def game_window(self):
-        return next((w for w in self.windows()
-                     if w.name == APPLICATION and any(c.name == LOG for c in w)), None)
+        title, log = self.layout["game"]["title"], self.layout.name("log")
+        return next((w for w in self.windows() if w.name == title and any(c.name == log for c in w)), None)
 
     def descendant(self, predicate, within=None):
         """The first object of the game's windows (or of the one given) that
@@ -128,11 +125,11 @@ class Reader:
     def log(self):
         """The log (found once: it lasts as long as the game window)."""
         try:
-            if self._log is not None and self._log.name == LOG:
+            if self._log is not None and self._log.name == self.layout.name("log"):
                 return self._log
         except Exception:  # gone with its window
             pass
-        self._log = self.named("text", LOG)
+        self._log = self.named("text", self.layout.name("log"))
         return self._log
 
     def log_text(self):
@@ -161,13 +158,13 @@ class Reader:
 
     def place(self):
         """The place caption's text."""
-        label = self.descendant(lambda a: self.role(a) == "label"
-                                and a.description == PLACE_DESCRIPTION)
+        described = self.layout.hint("placeCaption")
+        label = self.descendant(lambda a: self.role(a) == "label" and a.description == described)
         return label.name if label is not None else ""
 
     def about_labels(self):
         """The texts of the About window's labels."""
-        window = self.window(ABOUT)
+        window = self.window(self.layout["about"]["title"])
         if window is None:
             return []
         return [self.text_of(a) if "Text" in a.get_interfaces() else a.name

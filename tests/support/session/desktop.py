@@ -6,7 +6,7 @@ that file, windows dragged, second starts, its end.
     user = s.start(TestUser())
     desktop = s.start(KWin(user, (1280, 800)))
     play = Play(s, user, desktop, layout, program, "wayland")
-    play.start_game(); play.press("cmdAbout"); play.find("about", top=True)
+    play.start_game(); play.press("aboutButton"); play.find("about", top=True)
 
 What the desktop did where it may choose is told with note(); on a failure
 evidence() saves a screenshot in the logs and prints the compositor's last
