@@ -287,19 +287,19 @@ void PicturesTest::scenesShowWhatThePlayerActsOn_data()
         const char* told;
         Colour colour;
     } shown[] = {
-        {"imgWorkshop", "remote", "искрящий пульт", Colour::yellow},
-        {"imgWorkshop", "robotHigher", "робот повыше на ящике", Colour::any},
-        {"imgWorkshop", "robotLower", "робот пониже на колёсах", Colour::any},
-        {"imgBanja", "lever", "рычаг с синей рукояткой", Colour::blue},
-        {"imgBanja", "pool", "бассейн", Colour::any},
-        {"imgLibrary", "oldChest", "старый сундук", Colour::any},
-        {"imgWine", "tap", "с сухим краном", Colour::yellow},
-        {"imgWine", "mug", "пустая кружка", Colour::any},
-        {"imgGost", "hare", "заяц с барабаном", Colour::any},
-        {"imgKitchen", "lastBun", "белая булка", Colour::light},
-        {"imgTorment", "redLever", "красный рычаг", Colour::red},
-        {"imgCellar", "lever", "рычаг с синей рукояткой", Colour::blue},
-        {"imgCellar", "stonePlug", "каменная пробка", Colour::any},
+        {"workshop", "remote", "искрящий пульт", Colour::yellow},
+        {"workshop", "robotHigher", "робот повыше на ящике", Colour::any},
+        {"workshop", "robotLower", "робот пониже на колёсах", Colour::any},
+        {"bathhouse", "lever", "рычаг с синей рукояткой", Colour::blue},
+        {"bathhouse", "pool", "бассейн", Colour::any},
+        {"library", "oldChest", "старый сундук", Colour::any},
+        {"wineCellar", "tap", "с сухим краном", Colour::yellow},
+        {"wineCellar", "mug", "пустая кружка", Colour::any},
+        {"livingRoom", "hare", "заяц с барабаном", Colour::any},
+        {"kitchen", "lastBun", "белая булка", Colour::light},
+        {"tortureChamber", "redLever", "красный рычаг", Colour::red},
+        {"cellar", "lever", "рычаг с синей рукояткой", Colour::blue},
+        {"cellar", "stonePlug", "каменная пробка", Colour::any},
     };
     for (const auto& s : shown)
         QTest::addRow("%s: %s", s.name, s.element) << s.name << s.element << QString::fromUtf8(s.told) << s.colour;
@@ -352,7 +352,7 @@ void PicturesTest::scenesPlaceThingsAsTold()
         const char* name;
         const char* upper;
         const char* lower;
-    } placed[] = {{"imgWorkshop", "robotHigher", "robotLower"}, {"imgWine", "tap", "mug"}};
+    } placed[] = {{"workshop", "robotHigher", "robotLower"}, {"wineCellar", "tap", "mug"}};
     for (const auto& p : placed) {
         QSvgRenderer renderer(path(p.name));
         const QRectF upper = renderer.boundsOnElement(p.upper), lower = renderer.boundsOnElement(p.lower);

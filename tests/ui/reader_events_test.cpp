@@ -154,8 +154,8 @@ void ReaderEventsTest::onlyTheFirstActivationAnnounces_data()
 void ReaderEventsTest::onlyTheFirstActivationAnnounces()
 {
     QFETCH(QString, away);
-    box(game, "cmbPlace")->setEditText("баня");
-    QTest::mouseClick(button(game, "cmdGo"), Qt::LeftButton);
+    box(game, "placeSelector")->setEditText("баня");
+    QTest::mouseClick(button(game, "goButton"), Qt::LeftButton);
     QTRY_COMPARE(announced.size(), 1);
     const QString answer = announced[0];
     QVERIFY2(answer.startsWith("баня.\n"), qPrintable(answer));
@@ -163,7 +163,7 @@ void ReaderEventsTest::onlyTheFirstActivationAnnounces()
     for (int round = 0; round < 2; ++round) {
         announced.clear();
         if (away != "window") {
-            QTest::mouseClick(button(game, "cmdAbout"), Qt::LeftButton);
+            QTest::mouseClick(button(game, "aboutButton"), Qt::LeftButton);
             QVERIFY(program->about() && QTest::qWaitForWindowActive(program->about()));
             QTest::keyClick(program->about(), Qt::Key_Escape);
             QTRY_VERIFY(!program->about());
