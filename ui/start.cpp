@@ -56,11 +56,12 @@ int run(int argc, char* argv[], const std::function<void(Program&)>& started)
     if (answersWithoutDesktop) qputenv("QT_QPA_PLATFORM", "offscreen");
     // From Qt 6.5 on, the platform's services ask the desktop portal for its
     // version as QApplication starts, and a QApplication gone before the
-    // reply leaks the call. A start that may only answer the command line
-    // asks the portal nothing (a game started so, "-qwindowtitle -v", needs
-    // nothing of it: it opens no files and no links) (docs/workarounds.md).
-    if (QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && qtOptions && asksAnyAnswer(argc, argv))
-        qputenv("QT_NO_XDG_DESKTOP_PORTAL", "1");
+    // reply leaks the call. With Qt's options among the arguments, the start
+    // may only answer or refuse the command line once Qt has taken its own,
+    // so it asks the portal nothing; a game started so ("-style fusion")
+    // needs nothing of it: it opens no files and no links
+    // (docs/workarounds.md).
+    if (QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && qtOptions) qputenv("QT_NO_XDG_DESKTOP_PORTAL", "1");
     // Read before QApplication, which takes the startup id out of the
     // environment.
     const QVariantMap platformData = platformDataFromEnvironment();

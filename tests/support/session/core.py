@@ -47,11 +47,15 @@ def _die_with_parent():
 
 
 # The test as the first process of a PID namespace, with a /proc and a /tmp
-# of its own: what anything of the test leaves in /tmp goes with the
-# namespace, however the test ends (killed outright, it removes nothing).
+# of its own: what anything of the test leaves in /tmp (an X server's lock
+# and socket) goes with the namespace, however the test ends (killed
+# outright, it removes nothing). Not where the checkout or the build lies
+# in /tmp, which the test's own would hide.
 _UNSHARE = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + (
-    [] if os.getuid() == 0 else ["--user", "--map-current-user"]) + [
-    "sh", "-c", 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "sh"]
+    [] if os.getuid() == 0 else ["--user", "--map-current-user"])
+if not any(path == "/tmp" or path.startswith("/tmp/")
+           for path in (os.path.realpath(__file__), os.path.realpath(os.getcwd()))):
+    _UNSHARE += ["sh", "-c", 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "sh"]
 
 
 def why_no_namespace():
