@@ -33,8 +33,12 @@ tools/setup.sh test
 # shown when it ends.
 mkdir -p build
 root_runs=()
+# Each in a session of its own, ended with this script however it ends (a
+# background job ignores the terminal's Ctrl+C): its namespace, and all that
+# runs in it, ends with it.
+trap 'for run in "${root_runs[@]}"; do kill -TERM -- "-${run#*:}" 2>/dev/null || true; done' EXIT
 for release in "${others[@]}"; do
-    tools/release-root.sh "$release" >"build/debian-$release.log" 2>&1 &
+    setsid tools/release-root.sh "$release" >"build/debian-$release.log" 2>&1 &
     root_runs+=("$release:$!")
 done
 root_results() {
