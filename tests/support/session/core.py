@@ -53,8 +53,9 @@ def _die_with_parent():
 # in /tmp, which the test's own would hide.
 _UNSHARE = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + (
     [] if os.getuid() == 0 else ["--user", "--map-current-user"])
-if not any(path == "/tmp" or path.startswith("/tmp/")
-           for path in (os.path.realpath(__file__), os.path.realpath(os.getcwd()))):
+_OWN_TMP = not any(path == "/tmp" or path.startswith("/tmp/")
+                   for path in (os.path.realpath(__file__), os.path.realpath(os.getcwd())))
+if _OWN_TMP:
     _UNSHARE += ["sh", "-c", 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "sh"]
 
 
@@ -83,6 +84,8 @@ def isolate():
               " parent-death signal)" % refused, flush=True)
         return
     unshare = _UNSHARE
+    if _OWN_TMP:
+        os.environ[ISOLATED] = "own /tmp"
     # unshare passes no signal on to the test: this process stays, and
     # passes them on to the test alone (which then ends its session). Not to
     # unshare's process group: a child the test has forked and not yet
@@ -173,7 +176,12 @@ class Session:
             self.logs = os.path.abspath(logs)
         else:  # kept all the same, out of the scratch directory
             self.logs = tempfile.mkdtemp(prefix="vintobolt-logs-")
-        self.scratch = _scratch_beside(self.logs)
+        # In a /tmp of the test's own, which goes with its namespace; else in
+        # the build tree beside the logs, where it can be.
+        if os.environ.get(ISOLATED) == "own /tmp":
+            self.scratch = tempfile.mkdtemp(prefix="vintobolt-session-", dir="/tmp")
+        else:
+            self.scratch = _scratch_beside(self.logs)
         os.chmod(self.scratch, 0o711)  # a piece run as another user reaches its own part
         report.logs = self.logs
         self.processes = []
