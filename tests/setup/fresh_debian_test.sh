@@ -130,19 +130,25 @@ done
 # Each script asks apt for its own set: the same packages as the set-up of
 # that set from the same bare root (whatever the script does after, here
 # without a compiler).
-for script in play test; do
-    asked=$(planned "$views/$script.sh.log")
-    if [ "$asked" != "$(planned "$views/setup-$script.log")" ]; then
-        tail -n 10 "$views/$script.sh.log" >&2
-        fail "./$script.sh does not ask apt for what tools/setup.sh $script does:" \
-             "missing $(comm -13 <(echo "$asked") <(planned "$views/setup-$script.log") | xargs echo)," \
-             "besides $(comm -23 <(echo "$asked") <(planned "$views/setup-$script.log") | xargs echo)" \
-             "(its output in $views/$script.sh.log)"
-    fi
+some() {  # <names, one a line>: the first dozen of them, and how many
+    local n
+    n=$(sed '/^$/d' <<<"$1" | wc -l)
+    ((n)) || { echo nothing; return; }
+    echo "$(head -n 12 <<<"$1" | xargs echo)$( ((n > 12)) && echo " … ($n in all)")"
+}
+# The test set holds the tests' own tools.
+for tool in libgtest-dev:GoogleTest xvfb:Xvfb orca:Orca; do
+    planned "$views/test.sh.log" | grep -qx "${tool%%:*}" ||
+        fail "./test.sh on a fresh machine would not install ${tool#*:} (${tool%%:*}; its output in $views/test.sh.log)"
 done
-for tool in libgtest-dev xvfb orca; do
-    planned "$views/test.sh.log" | grep -qx "$tool" ||
-        fail "./test.sh on a fresh machine would not install $tool (its output in $views/test.sh.log)"
+for script in play test; do
+    asked=$(planned "$views/$script.sh.log") set=$(planned "$views/setup-$script.log")
+    if [ "$asked" != "$set" ]; then
+        tail -n 10 "$views/$script.sh.log" >&2
+        fail "./$script.sh asks apt for $(sed '/^$/d' <<<"$asked" | wc -l) packages where" \
+             "tools/setup.sh $script asks for $(wc -l <<<"$set"): it leaves out $(some "$(comm -13 <(echo "$asked") <(echo "$set"))")," \
+             "and adds $(some "$(comm -23 <(echo "$asked") <(echo "$set"))") (its output in $views/$script.sh.log)"
+    fi
 done
 echo "./play.sh and ./test.sh ask apt for the play set and the test set"
 
