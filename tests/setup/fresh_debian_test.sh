@@ -138,7 +138,7 @@ some() {  # <names, one a line>: the first dozen of them, and how many
 }
 # The test set holds the tests' own tools.
 for tool in libgtest-dev:GoogleTest xvfb:Xvfb orca:Orca; do
-    planned "$views/test.sh.log" | grep -qx "${tool%%:*}" ||
+    grep -qx "${tool%%:*}" <<<"$(planned "$views/test.sh.log")" ||
         fail "./test.sh on a fresh machine would not install ${tool#*:} (${tool%%:*}; its output in $views/test.sh.log)"
 done
 for script in play test; do
