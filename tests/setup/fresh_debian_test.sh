@@ -22,7 +22,7 @@
 #     for what its set asks (and the test set holds GoogleTest, Xvfb, Orca);
 #   - tools/setup.sh play as a user, who is told the line to run.
 #
-# The root (debian_root.sh, some 30 s to build) is kept for the next runs, of
+# The root (debian_root.sh, some 20 s to build) is kept for the next runs, of
 # any checkout on this machine, in $VINTOBOLT_DEBIAN_ROOT or else
 # ~/.cache/vintobolt/debian-N-root, and built anew once a week. Runs hold its
 # lock shared, and only making it holds the lock alone: runs of several
