@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that are missing, for playing or for
+# Installs the Debian packages that are missing (Debian 12 and 13 name them
+# alike), for playing or for
 # testing: as root with apt-get; otherwise prints the line to run and fails.
 #
 # Usage: tools/setup.sh play   what building and playing the game needs
@@ -31,7 +32,7 @@ test=(
     python3-gi gir1.2-gtk-3.0 util-linux  # ...their launcher window, setpriv
     desktop-file-utils appstream man-db  # the install test
     build-essential dpkg-dev debhelper lintian  # the package test
-    mmdebstrap  # set-up tried on a fresh Debian 12 root
+    mmdebstrap  # set-up tried on a fresh root; the other release's tests in a root
     python3 hunspell hunspell-ru  # the spelling test
 )
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ./play.sh on a fresh Debian 12 machine for real: in a new minimal Debian 12
-# root with empty package lists, as root, with nothing set, from a copy of the
+# ./play.sh on a fresh machine of this one's Debian release for real: in a new
+# minimal root of that release with empty package lists, as root, with nothing set, from a copy of the
 # checkout. It installs the play set (tools/setup.sh play), builds the game
 # and starts it; with no desktop there, the game says so in its one line and
 # ends with status 1, which shows it built and ran. Slow (a real install and
@@ -12,8 +12,9 @@ src=$1 root=$2
 export LC_ALL=C.UTF-8
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+release=$( . /etc/os-release 2>/dev/null && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}" || true)
 rm -rf "$root"
-bash "$(dirname "$0")/debian_root.sh" "$root"
+bash "$(dirname "$0")/debian_root.sh" "$root" "$release" "$src/tools/setup.sh"
 bash "$src/tests/support/copy_checkout.sh" "$src" "$root/src"
 
 start=$EPOCHREALTIME
@@ -26,7 +27,7 @@ seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a 
 said=$(tail -n 1 "$root/play.err")
 if ((status != 1)) || [[ $said != "vintobolt: игре нужен рабочий стол, а его нет ("*")" ]]; then
     tail -n 30 "$root/play.log" "$root/play.err" >&2
-    fail "./play.sh on a fresh Debian 12: status $status, not the game's 1 without a desktop (logs: $root/play.log, $root/play.err)"
+    fail "./play.sh on a fresh Debian $release: status $status, not the game's 1 without a desktop (logs: $root/play.log, $root/play.err)"
 fi
-echo "./play.sh on a fresh Debian 12 installed, built and started the game in $seconds s: $said"
+echo "./play.sh on a fresh Debian $release installed, built and started the game in $seconds s: $said"
 rm -rf "$root"
