@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing (Debian 12 and 13 name them
-# alike), for playing or for
-# testing: as root with apt-get; otherwise prints the line to run and fails.
+# alike), for playing or for testing: as root with apt-get; otherwise prints
+# the line to run and fails.
 #
 # Usage: tools/setup.sh play   what building and playing the game needs
 #        tools/setup.sh test   that, and everything the tests run
