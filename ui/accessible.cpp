@@ -263,25 +263,40 @@ bool isLateKeyAnswer(const QString& message)
         || message.startsWith(QLatin1String("QSpiApplication::notifyKeyboardListenerCallback with no queued key"));
 }
 
+// Qt's AT-SPI bridge notes what a screen reader asks of it that it leaves
+// undone, and Orca 48 asks for three such things: to hear of windows
+// destroyed (an event Qt does not send, nor needs to for its windows to be
+// followed), to scroll text to a place in a given way (Qt scrolls it, in the
+// log's own way, and says so each time), and to scroll a control into view
+// (which the game's fixed window never needs). None of it is the game's, nor
+// anything a maintainer could mend; the words are Qt 6's own.
+bool isBridgeGap(const QMessageLogContext& context, const QString& message)
+{
+    if (qstrcmp(context.category, "qt.accessibility.atspi") != 0) return false;
+    return message.startsWith(QLatin1String("Subscription string not handled: \"Window:Destroy:\""))
+        || message.startsWith(QLatin1String("AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type"))
+        || message.startsWith(QLatin1String("AtSpiAdaptor::componentInterface does not implement \"ScrollTo\""));
+}
+
 QtMessageHandler nextHandler = nullptr;
 
-void withoutLateKeyAnswers(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void withoutReaderWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && isLateKeyAnswer(message)) return;
+    if (type == QtWarningMsg && (isLateKeyAnswer(message) || isBridgeGap(context, message))) return;
     nextHandler(type, context, message);
 }
 
 }  // namespace
 
-void quietLateKeyAnswers()
+void quietReaderWarnings()
 {
-    const QtMessageHandler before = qInstallMessageHandler(withoutLateKeyAnswers);
-    if (before != withoutLateKeyAnswers) nextHandler = before;
+    const QtMessageHandler before = qInstallMessageHandler(withoutReaderWarnings);
+    if (before != withoutReaderWarnings) nextHandler = before;
 }
 
 #else
 
-void quietLateKeyAnswers() {}
+void quietReaderWarnings() {}
 
 #endif
 

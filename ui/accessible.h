@@ -19,8 +19,10 @@ void markAsStatusBar(QWidget* widget);
 // Makes the window a dialog for a screen reader.
 void markAsDialog(QWidget* window);
 
-// Keeps Qt's warnings that a screen reader answered a key late off the
-// standard error; every other message goes on to the handler set before.
-void quietLateKeyAnswers();
+// Keeps Qt's warnings that a screen reader answered a key late, and its
+// AT-SPI bridge's notes on what a reader asked of it that it leaves undone,
+// off the standard error; every other message goes on to the handler set
+// before.
+void quietReaderWarnings();
 
 }  // namespace vintobolt::ui

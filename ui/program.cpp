@@ -50,7 +50,7 @@ void close(QPointer<T>& window)
 void setUpApplication()
 {
     useUtf8CharacterType();
-    quietLateKeyAnswers();
+    quietReaderWarnings();
     QGuiApplication::setApplicationName("Vintobolt");
     QGuiApplication::setDesktopFileName(QStringLiteral(VINTOBOLT_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));

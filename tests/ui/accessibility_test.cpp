@@ -2,6 +2,7 @@
 // control, the scene picture's description of its place, the log as text to
 // read line by line, and each new entry as an insertion at the log's end.
 
+#include <QtCore/QLoggingCategory>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -93,7 +94,7 @@ private slots:
     void rowsStandWhereTheyAreShown();
     void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
-    void lateKeyAnswersStayQuiet();
+    void readerWarningsStayQuiet();
     void selectionTheFocusBringsIsNotTold_data();
     void selectionTheFocusBringsIsNotTold();
     void itemNames_data();
@@ -543,9 +544,11 @@ void AccessibilityTest::aboutIsADialogReadOnce()
 }
 
 // Qt's two warnings of a screen reader answering a key late are dropped, and
-// they alone: a warning that only looks like them, and other kinds of
-// message, go on to the handler set before.
-void AccessibilityTest::lateKeyAnswersStayQuiet()
+// its AT-SPI bridge's three notes of what Orca 48 asks that it leaves undone,
+// and they alone: a warning that only looks like them (a note in another
+// category, another subscription), and other kinds of message, go on to the
+// handler set before.
+void AccessibilityTest::readerWarningsStayQuiet()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(7, 0, 0)
     QSKIP("the filter is built for the words of Qt 6's warnings only");
@@ -554,17 +557,26 @@ void AccessibilityTest::lateKeyAnswersStayQuiet()
     passed.clear();
     const QtMessageHandler before = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& message) { passed << message; });
-    vintobolt::ui::quietLateKeyAnswers();
-    vintobolt::ui::quietLateKeyAnswers();  // once more: still one filter, no loop
+    vintobolt::ui::quietReaderWarnings();
+    vintobolt::ui::quietReaderWarnings();  // once more: still one filter, no loop
     qWarning() << "QSpiApplication::keyEventError " << "org.freedesktop.DBus.Error.NoReply" << "Did not receive a reply.";
     qWarning("QSpiApplication::notifyKeyboardListenerCallback with no queued key called");
     qWarning("QTextCursor::setPosition: Position '7' out of range");
     qWarning("the game: QSpiApplication::keyEventError");
     qCritical("QSpiApplication::keyEventError");
+    const QLoggingCategory bridge("qt.accessibility.atspi");
+    qCWarning(bridge) << "Subscription string not handled:" << QString("Window:Destroy:");
+    qCWarning(bridge) << "AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type into account.";
+    qCWarning(bridge) << "AtSpiAdaptor::componentInterface does not implement" << QString("ScrollTo")
+                      << QString("/org/a11y/atspi/accessible/2147483697");
+    qCWarning(bridge) << "Subscription string not handled:" << QString("Object:Moved:");
+    qWarning() << "AtSpiAdaptor::componentInterface does not implement" << QString("ScrollTo");
     qInstallMessageHandler(before);
     QCOMPARE(passed, QStringList({"QTextCursor::setPosition: Position '7' out of range",
                                   "the game: QSpiApplication::keyEventError",
-                                  "QSpiApplication::keyEventError"}));
+                                  "QSpiApplication::keyEventError",
+                                  "Subscription string not handled: \"Object:Moved:\"",
+                                  "AtSpiAdaptor::componentInterface does not implement \"ScrollTo\""}));
 }
 
 // A selector's text field shows the whole text selected when the focus comes
