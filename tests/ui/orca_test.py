@@ -53,10 +53,30 @@ from session.game import Game  # noqa: E402
 from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, heard_once,  # noqa: E402
                              heard_words, is_heard, no_selection_spoken, occurrences,
                              spoken_words, words)
-from session.orca import Orca, russian_locale  # noqa: E402
+from session.orca import Orca, orca_release, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
 from session.desktops import Sway  # noqa: E402
 from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  # noqa: E402
+
+
+# Orca 48 handles the news of a focus before anything else it has heard of,
+# and so says the log's name, its role and the line at its caret as soon as
+# Execute or Go gives the log the focus, before the answer the game
+# announces at the same time, which then stops those words (Orca speaks an
+# announcement at once, over what it is saying). Orca 43 took the log as
+# focused without a word, told of its caret first. The game cannot change
+# the order in which Orca takes what it hears; those words are let pass,
+# and nothing else before an answer.
+FOCUS_SAID_FIRST = orca_release() >= 48
+
+
+def log_focus(reader):
+    """What Orca says first of the log that a press gave the focus (see
+    FOCUS_SAID_FIRST); None where it says nothing of it."""
+    if not FOCUS_SAID_FIRST:
+        return None
+    lines = reader.log_text().splitlines()
+    return ["журнал игры только для чтения текст.", lines[-1] if lines else ""]
 
 
 class Player:
@@ -86,8 +106,10 @@ class Player:
     def pick(self, down, item, selector):
         """Opens the focused selector's list, goes down to the item and picks
         it with Enter: the selector is named and its new text heard once."""
-        # Orca tells the list's size as it opens.
-        opened = self.keys("alt+Down", what="Alt+Down (%s)" % item, until="список")
+        # Orca tells the list's size as it opens (Orca 48 the first time
+        # only; then the item alone, after the key's echo).
+        opened = self.keys("alt+Down", what="Alt+Down (%s)" % item,
+                           until=lambda said: is_heard(said, "список") or (FOCUS_SAID_FIRST and len(said) > 1))
         if down:
             self.keys(*["Down"] * down, until=item)
         picked = self.keys("Return", what="Enter (%s)" % item, until=item)
@@ -144,7 +166,7 @@ def robot_ordered_about(player, reader):
     player.keys("Tab", "Tab", until="выполнить")
     said, added = pressed(player, reader, "выполнить")
     answer = entry_text(added)
-    heard_once(said, answer, "Execute", first_after="space")
+    heard_once(said, answer, "Execute", first_after="space", focus=log_focus(reader))
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
     return answer
 
@@ -180,7 +202,8 @@ def gone_to_torture_chamber(player, reader, tabs, what="Go"):
     player.pick(4, "камера пыток", "место")
     player.keys("Tab", "Tab", until="идти")
     said, added = pressed(player, reader, "идти")
-    heard_once(said, "камера пыток\n" + entry_text(added), what, first_after="space")
+    heard_once(said, "камера пыток\n" + entry_text(added), what, first_after="space",
+               focus=log_focus(reader))
 
 
 def about_read_and_closed(player, reader):
@@ -217,7 +240,8 @@ def lost(player, reader):
     said, added = pressed(player, reader, "выполнить")
     check("провал" in added, "no loss: %r" % added)
     for i, block in enumerate(blocks(added)):
-        heard_once(said, block, "the loss", first_after="space" if i == 0 else None)
+        heard_once(said, block, "the loss", first_after="space" if i == 0 else None,
+                   focus=log_focus(reader) if i == 0 else None)
 
 
 def log_rows(reader):
@@ -323,7 +347,8 @@ def nothing_happened(player, reader):
     before = reader.log_text()
     player.keys(*["Tab"] * 6, until="идти")
     said = player.keys("space", what="Space (идти, the placeholder)", until=NOTHING_HAPPENED)
-    heard_once(said, NOTHING_HAPPENED, "Go that matches nothing", first_after="space")
+    heard_once(said, NOTHING_HAPPENED, "Go that matches nothing", first_after="space",
+               focus=log_focus(reader))
     check(reader.log_text() == before, "Go that matches nothing changed the log")
 
 
@@ -514,7 +539,8 @@ def play_winning_game(s, player, reader, game, speech):
         if reader.place() != place:
             texts[0] = reader.place() + "\n" + texts[0]
         for i, text in enumerate(texts):
-            heard_once(said, text, " / ".join(move), first_after="space" if i == 0 else None)
+            heard_once(said, text, " / ".join(move), first_after="space" if i == 0 else None,
+                       focus=log_focus(reader) if i == 0 else None)
         # What was said in the move's turns besides the answers, the letters
         # typed and the keys' echo aside.
         answers = [w for t in texts for w in words(t)]

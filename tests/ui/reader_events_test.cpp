@@ -19,6 +19,7 @@
 #include "frm_game.h"
 #include "player.h"
 #include "program.h"
+#include "texts.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
@@ -30,9 +31,14 @@ namespace {
 // whether the log has the focus as the reader hears it.
 QStringList told;
 QObject* watched = nullptr;
+QStringList announced;  // the announcements (Qt 6.8 on), the game window's only
 
 void hear(QAccessibleEvent* event)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        announced << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#endif
     if (event->object() != watched) return;
     if (event->type() == QAccessible::TextCaretMoved) {
         const bool focused = event->accessibleInterface()->state().focused;
@@ -68,11 +74,13 @@ private slots:
     void cleanup()
     {
         watched = nullptr;
+        announced.clear();
         closeAll(program);
     }
 
     void caretIsToldBeforeTheFocus_data();
     void caretIsToldBeforeTheFocus();
+    void answersAreOneAnnouncement();
 };
 
 void ReaderEventsTest::caretIsToldBeforeTheFocus_data()
@@ -120,3 +128,39 @@ void ReaderEventsTest::caretIsToldBeforeTheFocus()
 
 QTEST_MAIN(ReaderEventsTest)
 #include "reader_events_test.moc"
+
+// From Qt 6.8 on the window announces what the game says: a press's answer,
+// the new place's name first after a move, as one announcement (Orca 48
+// stops the announcement before for each new one), the short cue for a press
+// that matches nothing, and the opening with the cue of a new game.
+void ReaderEventsTest::answersAreOneAnnouncement()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("before Qt 6.8 the announcements are notifications (accessibility_test)");
+#else
+    QTRY_COMPARE(announced.size(), 1);
+    QCOMPARE(announced[0], "Новая игра.\n" + vintobolt::ui::spoken(logOf(game)));
+    struct Press {
+        const char* button;
+        QString object, action;
+    };
+    for (const Press& press : {Press{"cmdExe", "комната", "осмотреть"}, Press{"cmdGo", "баня", ""},
+                               Press{"cmdExe", "объект", "действие"}}) {
+        if (QString(press.button) == "cmdGo") {
+            box(game, "cmbPlace")->setEditText(press.object);
+        } else {
+            box(game, "cmbSub")->setEditText(press.object);
+            box(game, "cmbGo")->setEditText(press.action);
+        }
+        const QString before = logOf(game);
+        announced.clear();
+        button(game, press.button)->click();
+        QTRY_VERIFY(!announced.isEmpty());
+        const QString answer = vintobolt::ui::spoken(logOf(game).mid(before.size()));
+        const QString expected = logOf(game) == before ? QString("Ничего не произошло.")
+                                 : QString(press.button) == "cmdGo" ? press.object + ".\n" + answer
+                                                                    : answer;
+        QCOMPARE(announced, QStringList{expected});
+    }
+#endif
+}

@@ -52,12 +52,32 @@ KEY_ECHO = {"space": "пробел"}
 ANNOUNCEMENT = "уведомление"
 
 
-def heard_once(said, text, what, first_after=None):
+def without_focus_said(said, focus):
+    """The utterances without Orca's words on the control the press moved the
+    focus to, where they come first after the key's echo: focus, the
+    utterances it says of that control (its name and role, the line at its
+    caret), matched word for word, punctuation names aside."""
+    if not focus:
+        return said
+    at = 1 if said and words(said[0][0]) in [words(e) for e in KEY_ECHO.values()] else 0
+    end = at
+    for expected in focus:
+        if end < len(said) and spoken_words(said[end][0]) == spoken_words(expected):
+            end += 1
+        elif end == at:
+            return said  # not the control's name and role: nothing dropped
+    return said[:at] + said[end:]
+
+
+def heard_once(said, text, what, first_after=None, focus=None):
     """The text must be heard whole, once, every utterance of it to its end,
     with no piece of it besides; the utterances of a press are heard one
     after the other. first_after: the key pressed, when the text must be the
     first thing said after that key's echo (the role of an announcement
-    aside): nothing comes before an answer."""
+    aside): nothing comes before an answer. focus: what Orca may say first,
+    before the answer, of the control the press moved the focus to (see
+    without_focus_said)."""
+    said = without_focus_said(said, focus)
     heard, ends = [], []
     for utterance, done in said:
         heard += words(utterance)
