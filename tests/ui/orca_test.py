@@ -75,8 +75,7 @@ def log_focus(reader):
     FOCUS_SAID_FIRST); None where it says nothing of it."""
     if not FOCUS_SAID_FIRST:
         return None
-    lines = reader.log_text().splitlines()
-    return ["журнал игры только для чтения текст.", lines[-1] if lines else ""]
+    return ("журнал игры только для чтения текст.", reader.log_text())
 
 
 class Player:

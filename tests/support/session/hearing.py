@@ -54,19 +54,23 @@ ANNOUNCEMENT = "уведомление"
 
 def without_focus_said(said, focus):
     """The utterances without Orca's words on the control the press moved the
-    focus to, where they come first after the key's echo: focus, the
-    utterances it says of that control (its name and role, the line at its
-    caret), matched word for word, punctuation names aside."""
+    focus to, where they come first after the key's echo. focus: (its name
+    and role, the text before its caret): the first utterance must be the
+    name and role, word for word, and the next, if it is the end of that
+    text (the row at the caret, as the screen wraps it), goes with it;
+    punctuation names aside."""
     if not focus:
         return said
-    at = 1 if said and words(said[0][0]) in [words(e) for e in KEY_ECHO.values()] else 0
-    end = at
-    for expected in focus:
-        if end < len(said) and spoken_words(said[end][0]) == spoken_words(expected):
-            end += 1
-        elif end == at:
-            return said  # not the control's name and role: nothing dropped
-    return said[:at] + said[end:]
+    name_and_role, text = focus
+    tail = spoken_words(text)
+    for at in (0, 1):  # after the key's echo, or with none
+        if at < len(said) and spoken_words(said[at][0]) == spoken_words(name_and_role):
+            end = at + 1
+            row = spoken_words(said[end][0]) if end < len(said) else []
+            if row and tail[len(tail) - len(row):] == row:
+                end += 1
+            return said[:at] + said[end:]
+    return said
 
 
 def heard_once(said, text, what, first_after=None, focus=None):
