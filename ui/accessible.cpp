@@ -220,6 +220,9 @@ QAccessibleInterface* gameInterfaces(const QString&, QObject* object)
 {
     if (auto* log = dynamic_cast<LogBox*>(object)) return new LogAccessible(log);
     if (auto* field = dynamic_cast<SelectorField*>(object)) return accessibleInterface(field);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (auto* box = dynamic_cast<SelectorBox*>(object)) return accessibleInterface(box);
+#endif
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     const QVariant role = widget->property(kRole);

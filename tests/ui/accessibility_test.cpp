@@ -3,6 +3,7 @@
 // read line by line, and each new entry as an insertion at the log's end.
 
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -723,9 +724,11 @@ void AccessibilityTest::hintsOncePerGame()
     QCOMPARE(log->text(QAccessible::Description), QString());
     QCOMPARE(accessible("cmdExe")->text(QAccessible::Description), QString());
 
-    // A new game: a new window, every hint to be told again.
+    // A new game: a new window, every hint to be told again. (The old one
+    // is deleted, and the new one may be made where it was.)
+    const QPointer<QWidget> old = game;
     button(game, "cmdNew")->click();
-    QTRY_VERIFY(program->game() && program->game() != game);
+    QTRY_VERIFY(program->game() && program->game() != old);
     game = program->game();
     QVERIFY(QTest::qWaitForWindowActive(game));
     QCOMPARE(description(), objectHint);
