@@ -132,7 +132,8 @@ QTEST_MAIN(ReaderEventsTest)
 // From Qt 6.8 on the window announces what the game says: a press's answer,
 // the new place's name first after a move, as one announcement (Orca 48
 // stops the announcement before for each new one), the short cue for a press
-// that matches nothing, and the opening with the cue of a new game.
+// that matches nothing, and the opening with the cue of a new game; a loss's
+// answer and banner together.
 void ReaderEventsTest::answersAreOneAnnouncement()
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -144,8 +145,10 @@ void ReaderEventsTest::answersAreOneAnnouncement()
         const char* button;
         QString object, action;
     };
+    // The last, a loss: its answer and its banner, two entries of the log.
     for (const Press& press : {Press{"cmdExe", "комната", "осмотреть"}, Press{"cmdGo", "баня", ""},
-                               Press{"cmdExe", "объект", "действие"}}) {
+                               Press{"cmdExe", "объект", "действие"}, Press{"cmdGo", "камера пыток", ""},
+                               Press{"cmdExe", "красный рычаг", "нажать"}}) {
         if (QString(press.button) == "cmdGo") {
             box(game, "cmbPlace")->setEditText(press.object);
         } else {
@@ -162,5 +165,6 @@ void ReaderEventsTest::answersAreOneAnnouncement()
                                                                     : answer;
         QCOMPARE(announced, QStringList{expected});
     }
+    QVERIFY(logOf(game).contains("провал"));
 #endif
 }
