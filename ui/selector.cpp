@@ -367,8 +367,13 @@ QAccessibleInterface* accessibleInterface(SelectorBox* box) { return new Selecto
 SelectorBox::SelectorBox(QWidget* parent) : QComboBox(parent)
 {
     view()->installEventFilter(this);
-    setEditable(true);
+    // Editable with its own text field from the start: setEditable(true)
+    // would first make a line edit of Qt's and delete it at once, and a
+    // screen reader told of that one's caret asks about it once it is gone
+    // (Qt then warns that it finds no such object). The list's scroll bar
+    // as setEditable leaves it.
     setLineEdit(new SelectorField(this));
+    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Tab and a click give it the focus, the wheel does not (Qt's list takes
     // it from the wheel and then changes its item).
     setFocusPolicy(Qt::StrongFocus);

@@ -67,7 +67,8 @@ from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  
 # focused without a word, told of its caret first. The game cannot change
 # the order in which Orca takes what it hears; those words are let pass,
 # and nothing else before an answer.
-FOCUS_SAID_FIRST = orca_release() >= 48
+ORCA = orca_release()
+FOCUS_SAID_FIRST = ORCA >= 48
 
 
 def log_focus(reader):
@@ -108,7 +109,7 @@ class Player:
         # Orca tells the list's size as it opens (Orca 48 the first time
         # only; then the item alone, after the key's echo).
         opened = self.keys("alt+Down", what="Alt+Down (%s)" % item,
-                           until=lambda said: is_heard(said, "список") or (FOCUS_SAID_FIRST and len(said) > 1))
+                           until=lambda said: is_heard(said, "список") or (ORCA >= 48 and len(said) > 1))
         if down:
             self.keys(*["Down"] * down, until=item)
         picked = self.keys("Return", what="Enter (%s)" % item, until=item)
@@ -219,9 +220,14 @@ def about_read_and_closed(player, reader):
         occurrences(heard_words(said), text.split()) for text in shown))
     heard_at_all(said, "о программе диалог", "About")
     heard = [w for u, _ in said for w in words(u)]
+    # Orca 48 says a dialog's description twice: as the dialog's text, and
+    # after it as its description (it keeps the first in a cache that the
+    # second asks before it asks whether the text was the description).
+    said_as = 2 if ORCA >= 48 else 1
     for text, times in shown.items():
         found = len(occurrences(heard, text.split()))
-        check(1 <= found <= times, "About: %r heard %d times, shown %d" % (text, found, times))
+        check(1 <= found <= times * said_as, "About: %r heard %d times, shown %d%s"
+              % (text, found, times, " (Orca 48: twice each)" if said_as > 1 else ""))
     said = player.keys("Escape", until="об игре")
     heard_at_all(said, "об игре", "the game window after About")
 
@@ -419,7 +425,10 @@ def opening_stopped_by_one_key(player, reader, speech):
     check(paragraphs and len(paragraphs.splitlines()) == 6, "the new game's log: %r" % paragraphs)
     if paragraphs:
         last = paragraphs.splitlines()[-1]
-        check(not is_heard(said, last), "the opening went on after Ctrl, to its last paragraph")
+        # An utterance the stop cut was not heard to its end (Orca 48 says
+        # the opening as one).
+        whole = [(u, done) for u, done in said if done]
+        check(not is_heard(whole, last), "the opening went on after Ctrl, to its last paragraph")
     cut = [t for t, done in said if not done and is_heard([(t, False)], first)]
     check(cut, "the opening's first paragraph was not cut by Ctrl")
     reader.added()

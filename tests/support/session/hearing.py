@@ -100,9 +100,12 @@ def heard_once(said, text, what, first_after=None, focus=None):
     check(not pieces, "%s: pieces heard besides: %r" % (what, pieces))
     if first_after is not None:
         before = heard[:start]
-        echo = words(KEY_ECHO.get(first_after, first_after))
-        if before[:len(echo)] == echo:
-            before = before[len(echo):]
+        # The key's name in the locale's words, or its own (Orca 48 names
+        # the keys of a Wayland compositor's virtual keyboard so).
+        for echo in (words(KEY_ECHO.get(first_after, first_after)), words(first_after)):
+            if before[:len(echo)] == echo:
+                before = before[len(echo):]
+                break
         before = [w for w in before if w != ANNOUNCEMENT]
         check(not before, "%s: said before the answer: %r" % (what, " ".join(before)))
 
