@@ -545,8 +545,8 @@ void AccessibilityTest::aboutIsADialogReadOnce()
 }
 
 // Qt's two warnings of a screen reader answering a key late are dropped, and
-// its AT-SPI bridge's three notes of what Orca 48 asks that it leaves undone,
-// and they alone: a warning that only looks like them (a note in another
+// its AT-SPI bridge's notes of what Orca 48 asks that it leaves undone or
+// asks of objects gone, and they alone: a warning that only looks like them (a note in another
 // category, another subscription), and other kinds of message, go on to the
 // handler set before.
 void AccessibilityTest::readerWarningsStayQuiet()
@@ -570,12 +570,17 @@ void AccessibilityTest::readerWarningsStayQuiet()
     qCWarning(bridge) << "AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type into account.";
     qCWarning(bridge) << "AtSpiAdaptor::componentInterface does not implement" << QString("ScrollTo")
                       << QString("/org/a11y/atspi/accessible/2147483697");
+    qCWarning(bridge) << "Could not find accessible on path:" << QString("/org/a11y/atspi/accessible/2147483669");
+    qWarning() << "WARNING QAccessibleTable::indexOfChild Fix my children..." << QAccessible::Client << "";
+    qCInfo(bridge) << "AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type into account.";
+    qCWarning(bridge) << "Could not find accessible on path:" << QString("/org/a11y/atspi/window");
     qCWarning(bridge) << "Subscription string not handled:" << QString("Object:Moved:");
     qWarning() << "AtSpiAdaptor::componentInterface does not implement" << QString("ScrollTo");
     qInstallMessageHandler(before);
     QCOMPARE(passed, QStringList({"QTextCursor::setPosition: Position '7' out of range",
                                   "the game: QSpiApplication::keyEventError",
                                   "QSpiApplication::keyEventError",
+                                  "Could not find accessible on path: \"/org/a11y/atspi/window\"",
                                   "Subscription string not handled: \"Object:Moved:\"",
                                   "AtSpiAdaptor::componentInterface does not implement \"ScrollTo\""}));
 }
