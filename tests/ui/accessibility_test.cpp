@@ -10,6 +10,7 @@
 #include <climits>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 
 #include "accessible.h"
@@ -102,6 +103,7 @@ private slots:
     void itemNames();
     void listItemsNamedWithoutBrackets();
     void hintsOncePerGame();
+    void hintSpentWhenAboutOpens();
 };
 
 // What a reader calls each control, and its role.
@@ -542,6 +544,22 @@ void AccessibilityTest::aboutIsADialogReadOnce()
     }
     QTest::keyClick(program->about(), Qt::Key(key));
     QTRY_VERIFY(!program->about());
+}
+
+// About opened from its button with Space ends the button's visit: back
+// from About, the button has no hint left to tell.
+void AccessibilityTest::hintSpentWhenAboutOpens()
+{
+    QPushButton* about = button(game, "cmdAbout");
+    about->setFocus();
+    QTRY_VERIFY(about->hasFocus());
+    QCOMPARE(accessible("cmdAbout")->text(QAccessible::Description), QString("показать сведения об игре"));
+    QTest::keyClick(about, Qt::Key_Space);
+    QTRY_VERIFY(program->about() && program->about()->isActiveWindow());
+    QTest::keyClick(program->about(), Qt::Key_Escape);
+    QTRY_VERIFY(!program->about());
+    QTRY_VERIFY(about->hasFocus());
+    QCOMPARE(accessible("cmdAbout")->text(QAccessible::Description), QString());
 }
 
 // Qt's two warnings of a screen reader answering a key late are dropped, and

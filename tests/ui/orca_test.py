@@ -230,6 +230,15 @@ def about_read_and_closed(player, reader):
               % (text, found, times, " (Orca 48: twice each)" if said_as > 1 else ""))
     said = player.keys("Escape", until="об игре")
     heard_at_all(said, "об игре", "the game window after About")
+    if ORCA >= 48:
+        # Orca 48 keeps the descriptions it has said in a cache of its own
+        # for up to 2 s, and so may say the button's hint again on the way
+        # back from About, though the game took it away as About opened:
+        # what the game tells is checked here instead, and the hints of
+        # this turn are not counted (hints_heard_once).
+        button = reader.named("push button", "об игре", reader.game_window())
+        check(button is not None and not button.description,
+              "back from About, «об игре» still has its hint (Orca 48 says it from its cache)")
 
 
 def lost(player, reader):
@@ -395,8 +404,10 @@ def hints(reader):
 
 
 def hints_heard_once(turns, shown, what):
-    """Each hint heard no more than once in the game's turns."""
-    heard = [w for _, said in turns for u, _ in said for w in words(u)]
+    """Each hint heard no more than once in the game's turns (on Orca 48 but
+    for the return from About, see about_read_and_closed)."""
+    heard = [w for turn, said in turns if not (ORCA >= 48 and turn == "Escape")
+             for u, _ in said for w in words(u)]
     check(shown, "%s: no hints" % what)
     for hint in shown:
         times = len(occurrences(heard, words(hint)))
