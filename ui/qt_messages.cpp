@@ -49,25 +49,49 @@ bool isLateKeyAnswer(const QString& message)
         || message.startsWith(QLatin1String("QSpiApplication::notifyKeyboardListenerCallback with no queued key"));
 }
 
+// Qt's AT-SPI bridge notes what a screen reader asks of it that it leaves
+// undone, and Orca 48 asks for three such things: to hear of windows
+// destroyed (an event Qt does not send, nor needs to for its windows to be
+// followed), to scroll text to a place in a given way (Qt scrolls it, in the
+// log's own way, and says so each time), and to scroll a control into view
+// (which the game's fixed window never needs). Orca 48 also asks, often
+// hundreds of times, about objects after they are gone (the splash once the
+// game window is up, the old game window after a new game): Qt answers that
+// there is no such object, and warns. And Qt's interface of a list asked for
+// its viewport's place among the list's items, which it does not count,
+// warns with a note to Qt's own developers. None of it is the game's, nor
+// anything a maintainer could mend; the words are Qt 6's own
+// (docs/workarounds.md).
+bool isBridgeNote(const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("WARNING QAccessibleTable::indexOfChild Fix my children..."))) return true;
+    if (qstrcmp(context.category, "qt.accessibility.atspi") != 0) return false;
+    return message.startsWith(QLatin1String("Subscription string not handled: \"Window:Destroy:\""))
+        || message.startsWith(QLatin1String("AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type"))
+        || message.startsWith(QLatin1String("AtSpiAdaptor::componentInterface does not implement \"ScrollTo\""))
+        || message.startsWith(QLatin1String("Could not find accessible on path: \"/org/a11y/atspi/accessible/"));
+}
+
 QtMessageHandler nextHandler = nullptr;
 
-void withoutLateKeyAnswers(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void withoutReaderWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && isLateKeyAnswer(message)) return;
+    if ((type == QtWarningMsg || type == QtInfoMsg) && isBridgeNote(context, message)) return;
     nextHandler(type, context, message);
 }
 
 }  // namespace
 
-void quietLateKeyAnswers()
+void quietReaderWarnings()
 {
-    const QtMessageHandler before = qInstallMessageHandler(withoutLateKeyAnswers);
-    if (before != withoutLateKeyAnswers) nextHandler = before;
+    const QtMessageHandler before = qInstallMessageHandler(withoutReaderWarnings);
+    if (before != withoutReaderWarnings) nextHandler = before;
 }
 
 #else
 
-void quietLateKeyAnswers() {}
+void quietReaderWarnings() {}
 
 #endif
 

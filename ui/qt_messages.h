@@ -43,9 +43,10 @@ private:
     static inline QList<Message> messages;
 };
 
-// Keeps Qt's warnings that a screen reader answered a key late off the
-// standard error; every other message goes on to the handler set before.
-// Installing it again changes nothing.
-void quietLateKeyAnswers();
+// Keeps Qt's warnings that a screen reader answered a key late, and its
+// AT-SPI bridge's notes on what a reader asked of it that it leaves undone,
+// off the standard error; every other message goes on to the handler set
+// before. Installing it again changes nothing.
+void quietReaderWarnings();
 
 }  // namespace vintobolt::ui

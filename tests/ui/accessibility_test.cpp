@@ -2,12 +2,15 @@
 // control, the scene picture's description of its place, the log as text to
 // read line by line, and each new entry as an insertion at the log's end.
 
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QPointer>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <climits>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 
 #include "accessible.h"
@@ -100,13 +103,14 @@ private slots:
     void rowsStandWhereTheyAreShown();
     void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
-    void lateKeyAnswersStayQuiet();
+    void readerWarningsStayQuiet();
     void selectionTheFocusBringsIsNotTold_data();
     void selectionTheFocusBringsIsNotTold();
     void itemNames_data();
     void itemNames();
     void listItemsNamedWithoutBrackets();
     void hintsOncePerGame();
+    void hintSpentWhenAboutOpens();
 };
 
 // Each control a reader meets, its role, and what names it: its own caption
@@ -600,10 +604,28 @@ void AccessibilityTest::aboutIsADialogReadOnce()
     QTRY_VERIFY(!program->about());
 }
 
+// About opened from its button with Space ends the button's visit: back
+// from About, the button has no hint left to tell.
+void AccessibilityTest::hintSpentWhenAboutOpens()
+{
+    QPushButton* about = button(game, "cmdAbout");
+    about->setFocus();
+    QTRY_VERIFY(about->hasFocus());
+    QCOMPARE(accessible("cmdAbout")->text(QAccessible::Description), QString("показать сведения об игре"));
+    QTest::keyClick(about, Qt::Key_Space);
+    QTRY_VERIFY(program->about() && program->about()->isActiveWindow());
+    QTest::keyClick(program->about(), Qt::Key_Escape);
+    QTRY_VERIFY(!program->about());
+    QTRY_VERIFY(about->hasFocus());
+    QCOMPARE(accessible("cmdAbout")->text(QAccessible::Description), QString());
+}
+
 // Qt's two warnings of a screen reader answering a key late are dropped, and
-// they alone: a warning that only looks like them, and other kinds of
-// message, go on to the handler set before.
-void AccessibilityTest::lateKeyAnswersStayQuiet()
+// its AT-SPI bridge's notes of what Orca 48 asks that it leaves undone or
+// asks of objects gone, and they alone: a warning that only looks like them (a note in another
+// category, another subscription), and other kinds of message, go on to the
+// handler set before.
+void AccessibilityTest::readerWarningsStayQuiet()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(7, 0, 0)
     QSKIP("the filter is built for the words of Qt 6's warnings only");
@@ -612,17 +634,31 @@ void AccessibilityTest::lateKeyAnswersStayQuiet()
     passed.clear();
     const QtMessageHandler before = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& message) { passed << message; });
-    vintobolt::ui::quietLateKeyAnswers();
-    vintobolt::ui::quietLateKeyAnswers();  // once more: still one filter, no loop
+    vintobolt::ui::quietReaderWarnings();
+    vintobolt::ui::quietReaderWarnings();  // once more: still one filter, no loop
     qWarning() << "QSpiApplication::keyEventError " << "org.freedesktop.DBus.Error.NoReply" << "Did not receive a reply.";
     qWarning("QSpiApplication::notifyKeyboardListenerCallback with no queued key called");
     qWarning("QTextCursor::setPosition: Position '7' out of range");
     qWarning("the game: QSpiApplication::keyEventError");
     qCritical("QSpiApplication::keyEventError");
+    const QLoggingCategory bridge("qt.accessibility.atspi");
+    qCWarning(bridge) << "Subscription string not handled:" << QString("Window:Destroy:");
+    qCWarning(bridge) << "AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type into account.";
+    qCWarning(bridge) << "AtSpiAdaptor::componentInterface does not implement" << QString("ScrollTo")
+                      << QString("/org/a11y/atspi/accessible/2147483697");
+    qCWarning(bridge) << "Could not find accessible on path:" << QString("/org/a11y/atspi/accessible/2147483669");
+    qWarning() << "WARNING QAccessibleTable::indexOfChild Fix my children..." << QAccessible::Client << "";
+    qCInfo(bridge) << "AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type into account.";
+    qCWarning(bridge) << "Could not find accessible on path:" << QString("/org/a11y/atspi/window");
+    qCWarning(bridge) << "Subscription string not handled:" << QString("Object:Moved:");
+    qWarning() << "AtSpiAdaptor::componentInterface does not implement" << QString("ScrollTo");
     qInstallMessageHandler(before);
     QCOMPARE(passed, QStringList({"QTextCursor::setPosition: Position '7' out of range",
                                   "the game: QSpiApplication::keyEventError",
-                                  "QSpiApplication::keyEventError"}));
+                                  "QSpiApplication::keyEventError",
+                                  "Could not find accessible on path: \"/org/a11y/atspi/window\"",
+                                  "Subscription string not handled: \"Object:Moved:\"",
+                                  "AtSpiAdaptor::componentInterface does not implement \"ScrollTo\""}));
 }
 
 // A selector's text field shows the whole text selected when the focus comes
@@ -773,9 +809,11 @@ void AccessibilityTest::hintsOncePerGame()
     QCOMPARE(log->text(QAccessible::Description), QString());
     QCOMPARE(accessible("executeButton")->text(QAccessible::Description), QString());
 
-    // A new game: a new window, every hint to be told again.
+    // A new game: a new window, every hint to be told again. (The old one
+    // is deleted, and the new one may be made where it was.)
+    const QPointer<QWidget> old = game;
     button(game, "newGameButton")->click();
-    QTRY_VERIFY(program->game() && program->game() != game);
+    QTRY_VERIFY(program->game() && program->game() != old);
     game = program->game();
     QVERIFY(QTest::qWaitForWindowActive(game));
     QCOMPARE(description(), objectHint);

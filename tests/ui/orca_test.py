@@ -56,10 +56,30 @@ from session.game import Game  # noqa: E402
 from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, heard_once,  # noqa: E402
                              heard_words, is_heard, no_selection_spoken, occurrences,
                              spoken_words, words)
-from session.orca import Orca, russian_locale  # noqa: E402
+from session.orca import Orca, orca_release, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
 from session.desktops import Sway  # noqa: E402
 from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  # noqa: E402
+
+
+# Orca 48 handles the news of a focus before anything else it has heard of,
+# and so says the log's name, its role and the line at its caret as soon as
+# Execute or Go gives the log the focus, before the answer the game
+# announces at the same time, which then stops those words (Orca speaks an
+# announcement at once, over what it is saying). Orca 43 took the log as
+# focused without a word, told of its caret first. The game cannot change
+# the order in which Orca takes what it hears; those words are let pass,
+# and nothing else before an answer.
+ORCA = orca_release()
+FOCUS_SAID_FIRST = ORCA >= 48
+
+
+def log_focus(reader):
+    """What Orca says first of the log that a press gave the focus (see
+    FOCUS_SAID_FIRST); None where it says nothing of it."""
+    if not FOCUS_SAID_FIRST:
+        return None
+    return ("журнал игры только для чтения текст.", reader.log_text())
 
 
 class Player:
@@ -91,8 +111,10 @@ class Player:
         to the item (the first Down goes to the first) and picks it with
         Enter: the selector (its name) is named and its new text heard once.
         Returns what was said as the list opened and at the first Down."""
-        # Orca tells the list's size as it opens.
-        opened = self.keys("alt+Down", what="Alt+Down (%s)" % item, until="список")
+        # Orca tells the list's size as it opens (Orca 48 the first time
+        # only; then the key's echo alone, or an item).
+        opened = self.keys("alt+Down", what="Alt+Down (%s)" % item,
+                           until=lambda said: is_heard(said, "список") or (ORCA >= 48 and len(said) > 1))
         down = items.index(item) + 1
         first = self.keys("Down", until=item if down == 1 else None)
         if down > 1:
@@ -164,7 +186,7 @@ def robot_ordered_about(player, reader):
     player.keys("Tab", "Tab", until=execute)
     said, added = pressed(player, reader, execute)
     answer = entry_text(added)
-    heard_once(said, answer, "Execute", first_after="space")
+    heard_once(said, answer, "Execute", first_after="space", focus=log_focus(reader))
     check(len(answer.splitlines()) == 6, "the robot's dialogue: %r" % answer)
     return answer
 
@@ -201,7 +223,8 @@ def gone_to_torture_chamber(player, reader, tabs, what="Go"):
     go = name(reader, "goButton")
     player.keys("Tab", "Tab", until=go)
     said, added = pressed(player, reader, go)
-    heard_once(said, TORTURE_CHAMBER + "\n" + entry_text(added), what, first_after="space")
+    heard_once(said, TORTURE_CHAMBER + "\n" + entry_text(added), what, first_after="space",
+               focus=log_focus(reader))
 
 
 def about_read_and_closed(player, reader):
@@ -219,11 +242,25 @@ def about_read_and_closed(player, reader):
         occurrences(heard_words(said), text.split()) for text in shown))
     heard_at_all(said, reader.layout["about"]["title"] + " диалог", "About")
     heard = [w for u, _ in said for w in words(u)]
+    # Orca 48 says a dialog's description twice: as the dialog's text, and
+    # after it as its description (it keeps the first in a cache that the
+    # second asks before it asks whether the text was the description).
+    said_as = 2 if ORCA >= 48 else 1
     for text, times in shown.items():
         found = len(occurrences(heard, text.split()))
-        check(1 <= found <= times, "About: %r heard %d times, shown %d" % (text, found, times))
+        check(1 <= found <= times * said_as, "About: %r heard %d times, shown %d%s"
+              % (text, found, times, " (Orca 48: twice each)" if said_as > 1 else ""))
     said = player.keys("Escape", until=about)
     heard_at_all(said, about, "the game window after About")
+    if ORCA >= 48:
+        # Orca 48 keeps the descriptions it has said in a cache of its own
+        # for up to 2 s, and so may say the button's hint again on the way
+        # back from About, though the game took it away as About opened:
+        # what the game tells is checked here instead, and the hints of
+        # this turn are not counted (hints_heard_once).
+        button = reader.named("push button", about, reader.game_window())
+        check(button is not None and not button.description,
+              "back from About, %s still has its hint (Orca 48 says it from its cache)" % about)
 
 
 def lost(player, reader):
@@ -241,7 +278,8 @@ def lost(player, reader):
     said, added = pressed(player, reader, execute)
     check(reader.layout.banner("loss") in added, "no loss: %r" % added)
     for i, block in enumerate(blocks(added)):
-        heard_once(said, block, "the loss", first_after="space" if i == 0 else None)
+        heard_once(said, block, "the loss", first_after="space" if i == 0 else None,
+                   focus=log_focus(reader) if i == 0 else None)
 
 
 def log_rows(reader):
@@ -346,7 +384,7 @@ def nothing_happened(player, reader):
     cue = reader.layout.cue("no_answer")
     player.keys(*["Tab"] * 6, until=name(reader, "goButton"))
     said = player.keys("space", what="Space (%s, the placeholder)" % name(reader, "goButton"), until=cue)
-    heard_once(said, cue, "Go that matches nothing", first_after="space")
+    heard_once(said, cue, "Go that matches nothing", first_after="space", focus=log_focus(reader))
     check(reader.log_text() == before, "Go that matches nothing changed the log")
 
 
@@ -388,8 +426,10 @@ def hints(reader):
 
 
 def hints_heard_once(turns, shown, what):
-    """Each hint heard no more than once in the game's turns."""
-    heard = [w for _, said in turns for u, _ in said for w in words(u)]
+    """Each hint heard no more than once in the game's turns (on Orca 48 but
+    for the return from About, see about_read_and_closed)."""
+    heard = [w for turn, said in turns if not (ORCA >= 48 and turn == "Escape")
+             for u, _ in said for w in words(u)]
     check(shown, "%s: no hints" % what)
     for hint in shown:
         times = len(occurrences(heard, words(hint)))
@@ -420,7 +460,10 @@ def opening_stopped_by_one_key(player, reader, speech):
     check(paragraphs and len(paragraphs.splitlines()) == 6, "the new game's log: %r" % paragraphs)
     if paragraphs:
         last = paragraphs.splitlines()[-1]
-        check(not is_heard(said, last), "the opening went on after Ctrl, to its last paragraph")
+        # An utterance the stop cut was not heard to its end (Orca 48 says
+        # the opening as one).
+        whole = [(u, done) for u, done in said if done]
+        check(not is_heard(whole, last), "the opening went on after Ctrl, to its last paragraph")
     cut = [t for t, done in said if not done and is_heard([(t, False)], first)]
     check(cut, "the opening's first paragraph was not cut by Ctrl")
     reader.added()
@@ -542,7 +585,8 @@ def play_winning_game(s, player, reader, game, speech):
         if reader.place() != place:
             texts[0] = reader.place() + "\n" + texts[0]
         for i, text in enumerate(texts):
-            heard_once(said, text, " / ".join(move), first_after="space" if i == 0 else None)
+            heard_once(said, text, " / ".join(move), first_after="space" if i == 0 else None,
+                       focus=log_focus(reader) if i == 0 else None)
         # What was said in the move's turns besides the answers, the letters
         # typed and the keys' echo aside.
         answers = [w for t in texts for w in words(t)]

@@ -23,6 +23,8 @@
 #include "frm_game.h"
 #include "player.h"
 #include "program.h"
+#include "log.h"
+#include "texts.h"
 
 using namespace vintobolt::testing;
 using vintobolt::ui::FrmGame;
@@ -88,6 +90,7 @@ private slots:
     void cleanup()
     {
         watched = nullptr;
+        announced.clear();
         closeAll(program);
     }
 
@@ -95,6 +98,7 @@ private slots:
     void caretIsToldBeforeTheFocus();
     void onlyTheFirstActivationAnnounces_data();
     void onlyTheFirstActivationAnnounces();
+    void answersAreOneAnnouncement();
 };
 
 void ReaderEventsTest::caretIsToldBeforeTheFocus_data()
@@ -185,6 +189,44 @@ void ReaderEventsTest::onlyTheFirstActivationAnnounces()
         QTest::keyClick(game->windowHandle(), Qt::Key_F2);
         QTRY_COMPARE(announced, QStringList{answer});
     }
+}
+
+// From Qt 6.8 on the window announces what the game says: a press's answer,
+// the new place's name first after a move, as one announcement (Orca 48
+// stops the announcement before for each new one), the short cue for a press
+// that matches nothing, and the opening with the cue of a new game; a loss's
+// answer and banner together.
+void ReaderEventsTest::answersAreOneAnnouncement()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("before Qt 6.8 the announcements are notifications (accessibility_test)");
+#else
+    struct Press {
+        const char* button;
+        QString object, action;
+    };
+    // The last, a loss: its answer and its banner, two entries of the log.
+    for (const Press& press : {Press{"executeButton", "комната", "осмотреть"}, Press{"goButton", "баня", ""},
+                               Press{"executeButton", "объект", "действие"}, Press{"goButton", "камера пыток", ""},
+                               Press{"executeButton", "красный рычаг", "нажать"}}) {
+        if (QString(press.button) == "goButton") {
+            box(game, "placeSelector")->setEditText(press.object);
+        } else {
+            box(game, "objectSelector")->setEditText(press.object);
+            box(game, "actionSelector")->setEditText(press.action);
+        }
+        const QString before = logOf(game);
+        announced.clear();
+        button(game, press.button)->click();
+        QTRY_VERIFY(!announced.isEmpty());
+        const QString answer = vintobolt::ui::spoken(logOf(game).mid(before.size()));
+        const QString expected = logOf(game) == before ? QString(vintobolt::ui::kNoAnswerCue)
+                                 : QString(press.button) == "goButton" ? press.object + ".\n" + answer
+                                                                    : answer;
+        QCOMPARE(announced, QStringList{expected});
+    }
+    QVERIFY(logOf(game).contains(QString::fromUtf8(vintobolt::kLossBanner.data(), vintobolt::kLossBanner.size())));
+#endif
 }
 
 QTEST_MAIN(ReaderEventsTest)

@@ -187,7 +187,9 @@ void LogBox::focusInEvent(QFocusEvent* event)
     // gives it, and Orca drops a word that a newer one of the same kind
     // follows: so the one word tells a place a character off, and the
     // reader, asking for the caret when it reads the word, finds it at its
-    // place. A workaround of Orca (docs/workarounds.md).
+    // place. A workaround of Orca 43 (docs/workarounds.md). (Orca 48 takes
+    // the news of a focus before any other, and so says the log's name and
+    // row all the same; the answer stops them.)
     if (QAccessible::isActive()) {
         const int at = textCursor().position();
         toldCaret = at > 0 ? at - 1 : at + 1;

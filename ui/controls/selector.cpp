@@ -269,15 +269,112 @@ private:
     }
 };
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+// A selector for a reader, from Qt 6.8 on, whose focus Qt tells of the
+// selector itself: Orca (48) says a focused combo box by its label, its
+// name, its role and its value. Qt names an editable one on Linux by its text
+// and leaves its value to the item selected in its list, so that a pick was
+// heard twice, once with its brackets («объект робот (выше) … робот,
+// выше»), and the placeholder again after the selector's name. Here the
+// selector is named by its own name, the one its label gives (said once),
+// and its value is what its text field tells a reader, in the attribute that
+// readers take for a combo box's value («valuetext»). The rest is as Qt's:
+// its list and text field are its children, its actions open the list.
+class SelectorBoxAccessible : public QAccessibleWidget, public QAccessibleAttributesInterface {
+public:
+    explicit SelectorBoxAccessible(SelectorBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::AttributesInterface) return static_cast<QAccessibleAttributesInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    int childCount() const override { return 2; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1) return QAccessible::queryAccessibleInterface(box()->field());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child) return -1;
+        if (child->object() == box()->view()) return 0;
+        if (child->object() == box()->field()) return 1;
+        return -1;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return told();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.expandable = true;
+        s.expanded = box()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString& name) override
+    {
+        if (name != showMenuAction() && name != pressAction()) return QAccessibleWidget::doAction(name);
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    QList<QAccessible::Attribute> attributeKeys() const override { return {QAccessible::Attribute::Custom}; }
+
+    QVariant attributeValue(QAccessible::Attribute key) const override
+    {
+        if (key != QAccessible::Attribute::Custom) return {};
+        return QVariant::fromValue(QHash<QString, QString>{{QStringLiteral("valuetext"), told()}});
+    }
+
+private:
+    SelectorBox* box() const { return static_cast<SelectorBox*>(widget()); }
+
+    QString told() const
+    {
+        const QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box()->field());
+        return field ? field->text(QAccessible::Value) : QString();
+    }
+};
+
+#endif
+
 }  // namespace
 
 QAccessibleInterface* accessibleInterface(SelectorField* field) { return new SelectorFieldAccessible(field); }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+QAccessibleInterface* accessibleInterface(SelectorBox* box) { return new SelectorBoxAccessible(box); }
+#endif
+
 SelectorBox::SelectorBox(QWidget* parent) : QComboBox(parent)
 {
     view()->installEventFilter(this);
-    setEditable(true);
+    // Editable with its own text field from the start: setEditable(true)
+    // would first make a line edit of Qt's and delete it at once, and a
+    // screen reader told of that one's caret asks about it once it is gone
+    // (Qt then warns that it finds no such object). The list's scroll bar
+    // as setEditable leaves it.
     setLineEdit(new SelectorField(this));
+    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Tab and a click give it the focus, the wheel does not (Qt's list takes
     // it from the wheel and then changes its item).
     setFocusPolicy(Qt::StrongFocus);

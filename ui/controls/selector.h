@@ -96,4 +96,10 @@ private:
     void pick(int row);
 };
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// A selector for a screen reader, from Qt 6.8 on (made by the game's factory
+// of accessible interfaces; before 6.8, Qt's own).
+QAccessibleInterface* accessibleInterface(SelectorBox* box);
+#endif
+
 }  // namespace vintobolt::ui

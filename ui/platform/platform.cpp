@@ -11,10 +11,11 @@ namespace vintobolt::ui {
 
 namespace {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Qt 6.4's Wayland plugin answers the configure that maps and activates a
 // window of unchanged size without a new frame; a compositor that waits for
-// one (sway) shows the window only when its wait runs out, 200 ms late
-// (docs/workarounds.md).
+// one (sway) shows the window only when its wait runs out, 200 ms late.
+// Qt 6.8's draws one (docs/workarounds.md).
 class DrawOnActivation : public QObject {
 public:
     using QObject::QObject;
@@ -26,6 +27,7 @@ protected:
         return false;
     }
 };
+#endif
 
 }  // namespace
 
@@ -41,7 +43,7 @@ bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 void drawOnActivation(QWidget* window)
 {
-#if QT_VERSION < QT_VERSION_CHECK(7, 0, 0)
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (onWayland())
         window->installEventFilter(new DrawOnActivation(window));
 #else

@@ -22,6 +22,11 @@ QAccessibleInterface* gameInterfaces(const QString&, QObject* object)
     if (auto* log = dynamic_cast<LogBox*>(object)) return accessibleInterface(log);
 #endif
     if (auto* field = dynamic_cast<SelectorField*>(object)) return accessibleInterface(field);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 names an editable list by its text and Orca 48 says both
+    // (docs/workarounds.md).
+    if (auto* box = dynamic_cast<SelectorBox*>(object)) return accessibleInterface(box);
+#endif
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     const QVariant role = widget->property(kRole);

@@ -1,5 +1,6 @@
 #include "announcer.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QAccessible>
 
 #include "accessible.h"
@@ -10,15 +11,25 @@ namespace vintobolt::ui {
 
 Announcer::Announcer(QWidget* window) : window(window) {}
 
+// What the game says while it handles one event goes out as one
+// announcement once it is done with it.
 void Announcer::say(const QString& text)
 {
     if (text.isEmpty()) return;
-    QAccessibleAnnouncementEvent announcement(window, text);
-    QAccessible::updateAccessibility(&announcement);
+    if (toSay.isEmpty()) QTimer::singleShot(0, window, [this] { announce(); });
+    toSay << text;
 }
 
-// An announcement leaves nothing behind to take away.
-void Announcer::clear() {}
+void Announcer::announce()
+{
+    if (toSay.isEmpty()) return;
+    QAccessibleAnnouncementEvent announcement(window, toSay.join(u'\n'));
+    QAccessible::updateAccessibility(&announcement);
+    toSay.clear();
+}
+
+// What was announced leaves nothing behind; what is still to say is dropped.
+void Announcer::clear() { toSay.clear(); }
 
 #else
 

@@ -52,12 +52,36 @@ KEY_ECHO = {"space": "пробел"}
 ANNOUNCEMENT = "уведомление"
 
 
-def heard_once(said, text, what, first_after=None):
+def without_focus_said(said, focus):
+    """The utterances without Orca's words on the control the press moved the
+    focus to, where they come first after the key's echo. focus: (its name
+    and role, the text before its caret): the first utterance must be the
+    name and role, word for word, and the next, if it is the end of that
+    text (the row at the caret, as the screen wraps it), goes with it;
+    punctuation names aside."""
+    if not focus:
+        return said
+    name_and_role, text = focus
+    tail = spoken_words(text)
+    for at in (0, 1):  # after the key's echo, or with none
+        if at < len(said) and spoken_words(said[at][0]) == spoken_words(name_and_role):
+            end = at + 1
+            row = spoken_words(said[end][0]) if end < len(said) else []
+            if row and tail[len(tail) - len(row):] == row:
+                end += 1
+            return said[:at] + said[end:]
+    return said
+
+
+def heard_once(said, text, what, first_after=None, focus=None):
     """The text must be heard whole, once, every utterance of it to its end,
     with no piece of it besides; the utterances of a press are heard one
     after the other. first_after: the key pressed, when the text must be the
     first thing said after that key's echo (the role of an announcement
-    aside): nothing comes before an answer."""
+    aside): nothing comes before an answer. focus: what Orca may say first,
+    before the answer, of the control the press moved the focus to (see
+    without_focus_said)."""
+    said = without_focus_said(said, focus)
     heard, ends = [], []
     for utterance, done in said:
         heard += words(utterance)
@@ -76,9 +100,12 @@ def heard_once(said, text, what, first_after=None):
     check(not pieces, "%s: pieces heard besides: %r" % (what, pieces))
     if first_after is not None:
         before = heard[:start]
-        echo = words(KEY_ECHO.get(first_after, first_after))
-        if before[:len(echo)] == echo:
-            before = before[len(echo):]
+        # The key's name in the locale's words, or its own (Orca 48 names
+        # the keys of a Wayland compositor's virtual keyboard so).
+        for echo in (words(KEY_ECHO.get(first_after, first_after)), words(first_after)):
+            if before[:len(echo)] == echo:
+                before = before[len(echo):]
+                break
         before = [w for w in before if w != ANNOUNCEMENT]
         check(not before, "%s: said before the answer: %r" % (what, " ".join(before)))
 

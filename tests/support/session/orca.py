@@ -1,6 +1,7 @@
 """Orca, with its default settings in a directory of the session's own and
 its debug log in the logs."""
 import os
+import re
 import signal
 import subprocess
 
@@ -19,6 +20,14 @@ def russian_locale(session):
         return {"LOCPATH": directory, "LC_ALL": "ru_RU.UTF-8", "LANG": "ru_RU.UTF-8"}
     print("no Russian locale (%s): Orca speaks its own words in English" % built.stderr.strip())
     return {"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"}
+
+
+def orca_release():
+    """The release of the Orca installed (43 on Debian 12, 48 on Debian 13),
+    from its own words: "43.1", or "Orca version 48.1, AT-SPI2 …"."""
+    out = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    found = re.search(r"(\d+)\.\d+", out)
+    return int(found.group(1)) if found else 0
 
 
 class Orca(Piece):
