@@ -100,7 +100,7 @@ private slots:
     void rowsStandWhereTheyAreShown();
     void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
-    void lateKeyAnswersStayQuiet();
+    void falseAlarmsStayQuiet();
     void selectionTheFocusBringsIsNotTold_data();
     void selectionTheFocusBringsIsNotTold();
     void itemNames_data();
@@ -600,10 +600,12 @@ void AccessibilityTest::aboutIsADialogReadOnce()
     QTRY_VERIFY(!program->about());
 }
 
-// Qt's two warnings of a screen reader answering a key late are dropped, and
-// they alone: a warning that only looks like them, and other kinds of
-// message, go on to the handler set before.
-void AccessibilityTest::lateKeyAnswersStayQuiet()
+// Qt's two warnings of a screen reader answering a key late, and that of its
+// text input leaving a window already closed, are dropped, and they alone: a
+// warning that only looks like them, the same leave from a window still
+// there or in another category, and other kinds of message, go on to the
+// handler set before.
+void AccessibilityTest::falseAlarmsStayQuiet()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(7, 0, 0)
     QSKIP("the filter is built for the words of Qt 6's warnings only");
@@ -612,17 +614,25 @@ void AccessibilityTest::lateKeyAnswersStayQuiet()
     passed.clear();
     const QtMessageHandler before = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& message) { passed << message; });
-    vintobolt::ui::quietLateKeyAnswers();
-    vintobolt::ui::quietLateKeyAnswers();  // once more: still one filter, no loop
+    vintobolt::ui::quietFalseAlarms();
+    vintobolt::ui::quietFalseAlarms();  // once more: still one filter, no loop
     qWarning() << "QSpiApplication::keyEventError " << "org.freedesktop.DBus.Error.NoReply" << "Did not receive a reply.";
     qWarning("QSpiApplication::notifyKeyboardListenerCallback with no queued key called");
     qWarning("QTextCursor::setPosition: Position '7' out of range");
     qWarning("the game: QSpiApplication::keyEventError");
     qCritical("QSpiApplication::keyEventError");
+    const char* leave = "virtual void QtWaylandClient::QWaylandTextInputv3::zwp_text_input_v3_leave(wl_surface*) "
+                        "Got leave event for surface %s focused surface 0x5630220c9040";
+    const QMessageLogger textInput(nullptr, 0, nullptr, "qt.qpa.wayland.textinput");
+    textInput.warning(leave, "0x0");
+    textInput.warning(leave, "0x5630220c9e80");
+    QMessageLogger(nullptr, 0, nullptr, "the.game").warning(leave, "0x0");
     qInstallMessageHandler(before);
     QCOMPARE(passed, QStringList({"QTextCursor::setPosition: Position '7' out of range",
                                   "the game: QSpiApplication::keyEventError",
-                                  "QSpiApplication::keyEventError"}));
+                                  "QSpiApplication::keyEventError",
+                                  QString::asprintf(leave, "0x5630220c9e80"),
+                                  QString::asprintf(leave, "0x0")}));
 }
 
 // A selector's text field shows the whole text selected when the focus comes
