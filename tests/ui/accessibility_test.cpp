@@ -785,7 +785,9 @@ void AccessibilityTest::hintsOncePerGame()
 
     // A new game: a new window, every hint to be told again.
     button(game, "newGameButton")->click();
-    QTRY_VERIFY(program->game() && program->game() != game);
+    // The splash's two ticks, which a loaded machine makes late: Qt Test's
+    // five seconds were too few beside the desktop tests.
+    QTRY_VERIFY_WITH_TIMEOUT(program->game() && program->game() != game, 30000);
     game = program->game();
     QVERIFY(QTest::qWaitForWindowActive(game));
     QCOMPARE(description(), objectHint);
