@@ -72,26 +72,40 @@ bool isBridgeNote(const QMessageLogContext& context, const QString& message)
         || message.startsWith(QLatin1String("Could not find accessible on path: \"/org/a11y/atspi/accessible/"));
 }
 
+// A window closed while it has the keyboard (the splash, as the game window
+// comes) has its surface destroyed by Qt at once;
+// the compositor's word that the text input has left it comes after, and
+// names no surface, as the protocol has it for one the program has
+// destroyed. Qt's text input (of Qt 6.8 under mutter 48) expects the window
+// it last entered and warns. A leave from a window that still exists names
+// it, and is still told (docs/workarounds.md).
+bool isLeaveOfClosedWindow(const QMessageLogContext& context, const QString& message)
+{
+    return qstrcmp(context.category, "qt.qpa.wayland.textinput") == 0
+        && message.contains(QLatin1String("zwp_text_input_v3_leave"))
+        && message.contains(QLatin1String("Got leave event for surface 0x0 focused surface"));
+}
+
 QtMessageHandler nextHandler = nullptr;
 
-void withoutReaderWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void withoutFalseAlarms(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && isLateKeyAnswer(message)) return;
+    if (type == QtWarningMsg && (isLateKeyAnswer(message) || isLeaveOfClosedWindow(context, message))) return;
     if ((type == QtWarningMsg || type == QtInfoMsg) && isBridgeNote(context, message)) return;
     nextHandler(type, context, message);
 }
 
 }  // namespace
 
-void quietReaderWarnings()
+void quietFalseAlarms()
 {
-    const QtMessageHandler before = qInstallMessageHandler(withoutReaderWarnings);
-    if (before != withoutReaderWarnings) nextHandler = before;
+    const QtMessageHandler before = qInstallMessageHandler(withoutFalseAlarms);
+    if (before != withoutFalseAlarms) nextHandler = before;
 }
 
 #else
 
-void quietReaderWarnings() {}
+void quietFalseAlarms() {}
 
 #endif
 

@@ -1,8 +1,9 @@
 #pragma once
 // Qt's messages, where the game has a say in them: those Qt writes while the
 // command line is read, held until the program knows whether it only answers
-// it; and Qt's warnings that a screen reader answered a key late, kept off
-// the standard error.
+// it; and Qt's warnings that tell nothing of the game (a screen reader's
+// late answer to a key, a closed window's text input), kept off the
+// standard error.
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -43,10 +44,11 @@ private:
     static inline QList<Message> messages;
 };
 
-// Keeps Qt's warnings that a screen reader answered a key late, and its
-// AT-SPI bridge's notes on what a reader asked of it that it leaves undone,
-// off the standard error; every other message goes on to the handler set
-// before. Installing it again changes nothing.
-void quietReaderWarnings();
+// Keeps Qt's false alarms off the standard error: its warnings that a screen
+// reader answered a key late, its AT-SPI bridge's notes on what a reader
+// asked of it that it leaves undone, and its warning that the text input
+// left a window the program had closed; every other message goes on to the
+// handler set before. Installing it again changes nothing.
+void quietFalseAlarms();
 
 }  // namespace vintobolt::ui

@@ -21,7 +21,7 @@ namespace vintobolt::ui {
 void setUpApplication()
 {
     useUtf8CharacterType();
-    quietReaderWarnings();
+    quietFalseAlarms();
     QGuiApplication::setApplicationName("Vintobolt");
     QGuiApplication::setDesktopFileName(QStringLiteral(VINTOBOLT_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(":/pictures/icon.svg"));

@@ -103,7 +103,7 @@ private slots:
     void rowsStandWhereTheyAreShown();
     void aboutIsADialogReadOnce_data();
     void aboutIsADialogReadOnce();
-    void readerWarningsStayQuiet();
+    void falseAlarmsStayQuiet();
     void selectionTheFocusBringsIsNotTold_data();
     void selectionTheFocusBringsIsNotTold();
     void itemNames_data();
@@ -608,24 +608,25 @@ void AccessibilityTest::aboutIsADialogReadOnce()
 // from About, the button has no hint left to tell.
 void AccessibilityTest::hintSpentWhenAboutOpens()
 {
-    QPushButton* about = button(game, "cmdAbout");
+    QPushButton* about = button(game, "aboutButton");
     about->setFocus();
     QTRY_VERIFY(about->hasFocus());
-    QCOMPARE(accessible("cmdAbout")->text(QAccessible::Description), QString("показать сведения об игре"));
+    QCOMPARE(accessible("aboutButton")->text(QAccessible::Description), QString("показать сведения об игре"));
     QTest::keyClick(about, Qt::Key_Space);
     QTRY_VERIFY(program->about() && program->about()->isActiveWindow());
     QTest::keyClick(program->about(), Qt::Key_Escape);
     QTRY_VERIFY(!program->about());
     QTRY_VERIFY(about->hasFocus());
-    QCOMPARE(accessible("cmdAbout")->text(QAccessible::Description), QString());
+    QCOMPARE(accessible("aboutButton")->text(QAccessible::Description), QString());
 }
 
-// Qt's two warnings of a screen reader answering a key late are dropped, and
-// its AT-SPI bridge's notes of what Orca 48 asks that it leaves undone or
-// asks of objects gone, and they alone: a warning that only looks like them (a note in another
-// category, another subscription), and other kinds of message, go on to the
-// handler set before.
-void AccessibilityTest::readerWarningsStayQuiet()
+// Qt's two warnings of a screen reader answering a key late, its AT-SPI
+// bridge's notes of what Orca 48 asks that it leaves undone or asks of
+// objects gone, and that of its text input leaving a window already closed,
+// are dropped, and they alone: a warning that only looks like them (a note in
+// another category, another subscription, the same leave from a window still
+// there), and other kinds of message, go on to the handler set before.
+void AccessibilityTest::falseAlarmsStayQuiet()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(7, 0, 0)
     QSKIP("the filter is built for the words of Qt 6's warnings only");
@@ -634,8 +635,8 @@ void AccessibilityTest::readerWarningsStayQuiet()
     passed.clear();
     const QtMessageHandler before = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& message) { passed << message; });
-    vintobolt::ui::quietReaderWarnings();
-    vintobolt::ui::quietReaderWarnings();  // once more: still one filter, no loop
+    vintobolt::ui::quietFalseAlarms();
+    vintobolt::ui::quietFalseAlarms();  // once more: still one filter, no loop
     qWarning() << "QSpiApplication::keyEventError " << "org.freedesktop.DBus.Error.NoReply" << "Did not receive a reply.";
     qWarning("QSpiApplication::notifyKeyboardListenerCallback with no queued key called");
     qWarning("QTextCursor::setPosition: Position '7' out of range");
@@ -652,13 +653,21 @@ void AccessibilityTest::readerWarningsStayQuiet()
     qCWarning(bridge) << "Could not find accessible on path:" << QString("/org/a11y/atspi/window");
     qCWarning(bridge) << "Subscription string not handled:" << QString("Object:Moved:");
     qWarning() << "AtSpiAdaptor::componentInterface does not implement" << QString("ScrollTo");
+    const char* leave = "virtual void QtWaylandClient::QWaylandTextInputv3::zwp_text_input_v3_leave(wl_surface*) "
+                        "Got leave event for surface %s focused surface 0x5630220c9040";
+    const QMessageLogger textInput(nullptr, 0, nullptr, "qt.qpa.wayland.textinput");
+    textInput.warning(leave, "0x0");
+    textInput.warning(leave, "0x5630220c9e80");
+    QMessageLogger(nullptr, 0, nullptr, "the.game").warning(leave, "0x0");
     qInstallMessageHandler(before);
     QCOMPARE(passed, QStringList({"QTextCursor::setPosition: Position '7' out of range",
                                   "the game: QSpiApplication::keyEventError",
                                   "QSpiApplication::keyEventError",
                                   "Could not find accessible on path: \"/org/a11y/atspi/window\"",
                                   "Subscription string not handled: \"Object:Moved:\"",
-                                  "AtSpiAdaptor::componentInterface does not implement \"ScrollTo\""}));
+                                  "AtSpiAdaptor::componentInterface does not implement \"ScrollTo\"",
+                                  QString::asprintf(leave, "0x5630220c9e80"),
+                                  QString::asprintf(leave, "0x0")}));
 }
 
 // A selector's text field shows the whole text selected when the focus comes
@@ -813,7 +822,9 @@ void AccessibilityTest::hintsOncePerGame()
     // is deleted, and the new one may be made where it was.)
     const QPointer<QWidget> old = game;
     button(game, "newGameButton")->click();
-    QTRY_VERIFY(program->game() && program->game() != old);
+    // The splash's two ticks, which a loaded machine makes late: Qt Test's
+    // five seconds were too few beside the desktop tests.
+    QTRY_VERIFY_WITH_TIMEOUT(program->game() && program->game() != old, 30000);
     game = program->game();
     QVERIFY(QTest::qWaitForWindowActive(game));
     QCOMPARE(description(), objectHint);

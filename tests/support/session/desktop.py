@@ -165,6 +165,12 @@ class Play:
         if not self.eventually(lambda: (lambda w: w and (w["x"], w["y"]) == to)(self.find(kind))):
             window = self.find(kind)
             report.fail(f"{kind} drag: {start['x']},{start['y']} -> {window['x']},{window['y']}, not by {dx},{dy}")
+        # The move ends once the compositor has handled the release: until
+        # then it keeps the pointer, and a press elsewhere is its own (mutter
+        # 48 ends it some frames after the window's last step, and the next
+        # drag's press was lost).
+        self.until(lambda: f"the {kind} window is still being moved after the release: {self.desktop.windows()}",
+                   lambda: not self.find(kind).get("moving"))
 
     # The game's start and end.
 

@@ -495,6 +495,9 @@ class GnomeShell(Desktop):
                 self.env[name] = self.eval(f"imports.gi.GLib.getenv('{name}')") or ""
             if not self.env["DISPLAY"]:
                 report.skip("GNOME Shell started no Xwayland: " + compositor.log_tail())
+        # Where each window's picture was drawn by the last frame (windows()).
+        self.eval("""global.stage.connect('after-paint', () => global.get_window_actors().forEach(a => {
+            a._vintoboltDrawnAt = a.visible ? a.get_transformed_position().map(Math.round) : null; })) > 0""")
         self.pointer = self.keyboard = RemoteDesktop(session, self)
         # Headless mutter has no keyboard until its first key.
         self.keyboard.press("shift")
@@ -510,14 +513,19 @@ class GnomeShell(Desktop):
         # A window counts once the shell shows it where it is: its mapping's
         # animation done (until then it is drawn shrunk, and a click at its
         # place goes to what is under it: a launcher "just mapped" lost its
-        # first click), and its picture laid out at its place after a move
-        # (the pointer's place in the window is reckoned from the picture's,
-        # which follows the window at the next frame).
+        # first click), and its picture drawn at its place by a frame since
+        # it was mapped or moved. mutter finds the window under the pointer
+        # in what its last frame drew: a click on a window mapped since goes
+        # to the one drawn there before (mutter 48 lists a window placed and
+        # done mapping before its first frame: the click on «об игре» was
+        # lost, the press on About's title strip went to the game window),
+        # and the pointer's place in a moved window is reckoned from its
+        # picture's.
         return self.eval("""global.display.sort_windows_by_stacking(global.display.list_all_windows())
             .filter(w => { const a = w.get_compositor_private(), b = w.get_buffer_rect();
-                           const [x, y] = a ? a.get_transformed_position() : [];
+                           const [x, y] = a && a._vintoboltDrawnAt || [];
                            return !w.is_override_redirect() && a && !Main.wm._mapping.has(a)
-                                  && Math.round(x) === b.x && Math.round(y) === b.y; })
+                                  && x === b.x && y === b.y; })
             .map(w => { const r = w.frame_rect_to_client_rect(w.get_frame_rect());
                         return {title: w.get_title(), x: r.x, y: r.y, w: r.width, h: r.height,
                                 focused: w.has_focus(), attention: w.demands_attention,
