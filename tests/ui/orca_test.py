@@ -111,7 +111,7 @@ def pressed(player, reader, button, what=None):
     turn ends once the whole answer is heard. Returns (said, added)."""
     before = reader.log_text()
     player.press("space")
-    added = reader.wait(lambda: reader.log_text() != before and reader.added())
+    added = reader.wait_or_none(lambda: reader.log_text() != before and reader.added())
     if not added:
         fail("%s: nothing added to the log" % button)
     last = spoken_words(blocks(added)[-1].splitlines()[-1])
@@ -139,7 +139,7 @@ def game_appears(player, reader, what="the game appears", keys=()):
     if keys:
         player.press(*keys)
     reader.text = ""
-    opening = reader.wait(lambda: reader.log_text() != before and reader.log_text())
+    opening = reader.wait_or_none(lambda: reader.log_text() != before and reader.log_text())
     if not opening:
         fail("%s: no opening in the log" % what)
     last = words(opening.splitlines()[-1])
@@ -212,7 +212,7 @@ def about_read_and_closed(player, reader):
     about = name(reader, "aboutButton")
     player.keys("shift+Tab", "shift+Tab", until=about)
     player.press("space")
-    reader.wait(lambda: reader.about_labels())
+    reader.wait_or_none(lambda: reader.about_labels())
     shown = collections.Counter(" ".join(words(t)) for t in reader.about_labels() if words(t))
     check(shown, "no labels in About")
     said = player.listener.turn("Space (%s)" % about, until=lambda said: all(
@@ -411,12 +411,12 @@ def opening_stopped_by_one_key(player, reader, speech):
     first = " ".join(reader.log_text().split()[:2])
     again = name(reader, "newGameButton")
     player.press("space")
-    began = player.listener.wait(lambda said: is_heard(said, first))
+    began = player.listener.wait_or_none(lambda said: is_heard(said, first))
     check(began, "Space (%s): the opening's first paragraph not begun" % again)
     player.press("ctrl", within_turn=True)
     said = player.listener.turn("Space (%s), then Ctrl in the opening" % again, until=False, quiet=2)
     speech.pace(None)
-    paragraphs = reader.wait(lambda: len(reader.log_text().splitlines()) >= 6 and reader.log_text())
+    paragraphs = reader.wait_or_none(lambda: len(reader.log_text().splitlines()) >= 6 and reader.log_text())
     check(paragraphs and len(paragraphs.splitlines()) == 6, "the new game's log: %r" % paragraphs)
     if paragraphs:
         last = paragraphs.splitlines()[-1]
@@ -495,7 +495,7 @@ def play_winning_game(s, player, reader, game, speech):
         text waited for over AT-SPI."""
         player.press("ctrl+a", within_turn=True)
         type_text(s, word, delay=TYPING)
-        if not reader.wait(lambda: reader.focused_text() == word):
+        if not reader.wait_or_none(lambda: reader.focused_text() == word):
             fail("typed %s, the field has %r" % (word, reader.focused_text()))
 
     at_log = False  # the focus starts in the object selector
@@ -608,7 +608,7 @@ def main():
                 # second has gone: some keys are answered by nothing said).
                 for name in names:
                     said = len(listener.new())
-                    sway.keyboard.press(name, held=lambda: listener.wait(
+                    sway.keyboard.press(name, held=lambda: listener.wait_or_none(
                         lambda new: len(new) > said, timeout=1))
         else:
             def press(*names):

@@ -20,6 +20,7 @@ test killed outright, at the next run of that test): nothing of a run is left
 outside the build tree."""
 import ctypes
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -155,10 +156,10 @@ class Process:
         if self.alive():
             self.signal(signal.SIGTERM)
             try:
-                self.popen.wait(grace)
+                end_of(self.popen, grace)
             except subprocess.TimeoutExpired:
                 self.signal(signal.SIGKILL)
-                self.popen.wait()
+                end_of(self.popen)
         # Whatever it started and left in its process group.
         self.signal(signal.SIGKILL)
 
@@ -245,13 +246,25 @@ class Session:
         return process
 
     def run(self, command, env=None, timeout=TIMEOUT, as_user=False):
-        """Runs a command to its end and returns it (its output as text)."""
+        """Runs a command to its end and returns it (its output as text),
+        looking for the signal mark while it runs."""
         go_on()
         if as_user:
             command = self.user_command(command)
-        return subprocess.run(command, env=self.env if env is None else env,
-                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                              timeout=timeout, preexec_fn=_die_with_parent)
+        popen = subprocess.Popen(command, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                 preexec_fn=_die_with_parent)
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                out, err = popen.communicate(timeout=POLL)
+                return subprocess.CompletedProcess(command, popen.returncode, out, err)
+            except subprocess.TimeoutExpired:
+                if _asked is not None and not _closing or time.monotonic() > end:
+                    popen.kill()
+                    popen.communicate()
+                    go_on()
+                    raise
 
     def start(self, piece):
         """Starts a piece and waits until it is ready; it is stopped at the
@@ -261,25 +274,11 @@ class Session:
         return piece
 
     def wait_for(self, condition, what, timeout=TIMEOUT, process=None, on_timeout=None):
-        """Waits until condition() returns something true, and returns it.
-        Fails with WHAT (or what WHAT() makes then, where the message tells
-        what is seen at the time) after the timeout, or at once when the
-        process given has ended (with the end of its log)."""
-        end = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            ended = process is not None and not process.alive()
-            if ended or time.monotonic() > end:
-                message = what() if callable(what) else what
-                if process is not None:
-                    message += " (%s %s; its log %s:\n%s)" % (
-                        process.name, "ended with %s" % process.popen.returncode if ended
-                        else "still runs", process.log, process.log_tail())
-                (on_timeout or report.fail)(message)
-                return None
-            pause()
+        """wait_for of this module, for a piece or a test that holds the session."""
+        return wait_for(condition, what, timeout, process, on_timeout)
+
+    def wait_or_none(self, condition, timeout=TIMEOUT):
+        return wait_or_none(condition, timeout)
 
     def close(self):
         # A piece's own fault while it ends is told, and ends nothing else,
@@ -413,6 +412,60 @@ def pause():
     signal has asked it to."""
     go_on()
     time.sleep(POLL)
+
+
+def wait_for(condition, what, timeout=TIMEOUT, process=None, on_timeout=None):
+    """The one wait of the library: until condition() returns something
+    true, and returns it. Fails with WHAT (or what WHAT() makes then, where
+    the message tells what is seen at the time) after the timeout, or at once
+    when the process given has ended (with the end of its log); on_timeout,
+    given, takes the message in place of report.fail (report.skip)."""
+    value = _until(condition, timeout, process)
+    if value:
+        return value
+    message = what() if callable(what) else what
+    if process is not None:
+        ended = not process.alive()
+        message += " (%s %s; its log %s:\n%s)" % (
+            process.name, "ended with %s" % process.popen.returncode if ended
+            else "still runs", process.log, process.log_tail())
+    (on_timeout or report.fail)(message)
+    return None
+
+
+def wait_or_none(condition, timeout=TIMEOUT):
+    """A wait that may time out without failing: condition()'s value once
+    true, or None after the timeout."""
+    return _until(condition, timeout) or None
+
+
+def _until(condition, timeout, process=None):
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > end or (process is not None and not process.alive()):
+            return value
+        pause()
+
+
+def read_line(stream, timeout=TIMEOUT):
+    """The next line of a pipe (a process's answer), read once it has come:
+    the wait looks for the signal mark meanwhile. b"" after the timeout or
+    at the stream's end."""
+    if not wait_or_none(lambda: select.select([stream], [], [], 0)[0], timeout):
+        return b""
+    return stream.readline()
+
+
+def end_of(popen, timeout=None):
+    """Waits for a process's end, looking for the signal mark meanwhile;
+    its status (subprocess.TimeoutExpired after a timeout given)."""
+    end = None if timeout is None else time.monotonic() + timeout
+    while popen.poll() is None:
+        if end is not None and time.monotonic() > end:
+            raise subprocess.TimeoutExpired(popen.args, timeout)
+        pause()
+    return popen.returncode
 
 
 def run(scenario, logs=None):
