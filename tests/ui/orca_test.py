@@ -58,8 +58,8 @@ from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, h
                              spoken_words, words)
 from session.orca import Orca, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
-from session.desktops import Sway  # noqa: E402
-from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  # noqa: E402
+from session.desktops import Openbox, Sway  # noqa: E402
+from session.x11 import XServer, cyrillic_keys, keys, type_text  # noqa: E402
 
 
 class Player:
@@ -569,68 +569,104 @@ def play_winning_game(s, player, reader, game, speech):
              totals["other"] / n), flush=True)
 
 
+class OnX11:
+    """openbox on an X server of the test's own, every Russian letter on a
+    key of its own; the keys through the X server at typing speed."""
+
+    platform = "xcb"
+
+    def __init__(self, s):
+        self.s = s
+        self.desktop = s.start(Openbox())
+        cyrillic_keys(s)
+
+    def orca_env(self):
+        return None
+
+    def press(self, *names):
+        keys(self.s, *names, delay=KEYS)
+
+    def failed(self):
+        self.desktop.screenshot(self.s.log("failure.png"))
+
+
+class OnWayland:
+    """A headless sway, the game its native client; the keys through the
+    seat's virtual keyboard, each key's modifiers held until Orca speaks of
+    it (or a second has gone: some keys are answered by nothing said)."""
+
+    platform = "wayland"
+
+    def __init__(self, s):
+        self.s = s
+        self.desktop = s.start(Sway((1024, 768)))
+
+    def orca_env(self):
+        # Orca 43 reads the keyboard map from an X server with xkbcomp as
+        # it starts, and ends at once without one; on a Wayland desktop
+        # that server is the compositor's Xwayland, on which no window of
+        # ours is. Here Orca gets an X server of its own, and only Orca is
+        # told of it.
+        env = dict(self.s.env)
+        self.s.start(XServer(env=env))
+        return env
+
+    def press(self, *names):
+        for name in names:
+            said = len(self.listener.new())
+            self.desktop.keyboard.press(name, held=lambda: self.listener.wait_or_none(
+                lambda new: len(new) > said, timeout=1))
+
+    def failed(self):
+        pass
+
+
+# Each scenario: where it is played, how (given the session, or the desktop
+# where it looks at the compositor's windows), and whether Orca must say
+# nothing of a selection (the winning game selects with Ctrl+A, and Orca
+# says so).
+SCENARIOS = {
+    "first turns": (OnX11, play, "session", True),
+    "moving": (OnX11, play_moving, "session", True),
+    "wayland": (OnWayland, play_on_wayland, "desktop", True),
+    "winning game": (OnX11, play_winning_game, "session", False),
+}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--wayland", action="store_true")
-    parser.add_argument("--winning-game", action="store_true")
-    parser.add_argument("--moving", action="store_true")
+    chosen = parser.add_mutually_exclusive_group()
+    for option in ("--moving", "--wayland", "--winning-game"):
+        chosen.add_argument(option, dest="scenario", action="store_const", const=option[2:].replace("-", " "))
     parser.add_argument("--logs")
     parser.add_argument("game")
     parser.add_argument("layout")
+    parser.set_defaults(scenario="first turns")
     args = parser.parse_args()
     layout = Layout(args.layout)
+    on, played, given, no_selection = SCENARIOS[args.scenario]
 
     def scenario(s):
         s.env.update(russian_locale(s))
-        orca_env = None
-        if args.wayland:
-            sway = s.start(Sway((1024, 768)))
-        else:
-            screen = s.start(XServer())
-            s.start(WindowManager())
-            cyrillic_keys(s)
+        where = on(s)
         s.start(SessionBus())
         s.start(AccessibilityBus(screen_reader=True))
         speech = s.start(SpeechServer())
-        listener = Listener(s, speech)
-        if args.wayland:
-            # Orca 43 reads the keyboard map from an X server with xkbcomp as
-            # it starts, and ends at once without one; on a Wayland desktop
-            # that server is the compositor's Xwayland, on which no window of
-            # ours is. Here Orca gets an X server of its own, and only Orca
-            # is told of it.
-            orca_env = dict(s.env)
-            screen = s.start(XServer(env=orca_env))
-        s.start(Orca(listener, env=orca_env))
-        if args.wayland:
-            def press(*names):
-                # Each key's modifiers held until Orca speaks of it (or a
-                # second has gone: some keys are answered by nothing said).
-                for name in names:
-                    said = len(listener.new())
-                    sway.keyboard.press(name, held=lambda: listener.wait_or_none(
-                        lambda new: len(new) > said, timeout=1))
-        else:
-            def press(*names):
-                keys(s, *names, delay=KEYS)
-        player = Player(listener, press)
-        game = s.start(Game(args.game, platform="wayland" if args.wayland else "xcb"))
+        listener = where.listener = Listener(s, speech)
+        s.start(Orca(listener, env=where.orca_env()))
+        player = Player(listener, where.press)
+        game = s.start(Game(args.game, platform=where.platform))
         reader = Reader(s, layout)
         try:
-            if args.wayland:
-                play_on_wayland(sway, player, reader, game, speech)
-            else:
-                (play_winning_game if args.winning_game else play_moving if args.moving
-                 else play)(s, player, reader, game, speech)
+            played(where.desktop if given == "desktop" else s, player, reader, game, speech)
         except report.Ended:
-            if not args.wayland:
-                screen.screenshot(s, "failure")
+            where.failed()
             raise
-        if not args.winning_game:  # where Ctrl+A selects, and Orca says so
+        if no_selection:
             no_selection_spoken(listener.turns)
         game.nothing_written()
-        if report.failures and not args.wayland:
-            screen.screenshot(s, "failure")
+        if report.failures:
+            where.failed()
         if not report.failures:
             print("Orca spoke every answer whole, and first")
 

@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from session import check, fail, report, run  # noqa: E402
 from session.atspi import Reader  # noqa: E402
 from session.buses import AccessibilityBus, SessionBus  # noqa: E402
+from session.core import read_line  # noqa: E402
 from session.desktop import Play  # noqa: E402
 from session.desktops import FILES, Sway  # noqa: E402
 from session.facts import Layout  # noqa: E402
@@ -121,7 +122,7 @@ def steps(s, play):
                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(s.log("launcher.log"), "ab"))
     play.wait_for(lambda: (lambda w: w and w["top"] and w["focused"])(desktop.find("launcher", LAUNCHER)),
                   lambda: f"the launcher's window is not in front: {desktop.windows()}")
-    token = launcher.popen.stdout.readline().decode().strip() or fail(
+    token = read_line(launcher.popen.stdout).decode().strip() or fail(
         "the compositor gave the launcher no token: " + launcher.log_tail())
     env = {k: v for k, v in dict(s.env, **play.game_env(), XDG_ACTIVATION_TOKEN=token).items() if v is not None}
     second = s.run([play.program], env=env)
@@ -134,7 +135,7 @@ def steps(s, play):
     desktop.screenshot(s.log("second-start.png"))
     launcher.popen.stdin.write(b"again\n")
     launcher.popen.stdin.flush()
-    check(launcher.popen.stdout.readline() == b"asked\n", "the launcher did not try its token again")
+    check(read_line(launcher.popen.stdout) == b"asked\n", "the launcher did not try its token again")
     check(play.find("game", focused=True), f"the launcher's token was still unspent after the second start: "
           f"{desktop.windows()}")
     launcher.stop()

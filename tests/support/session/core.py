@@ -414,6 +414,15 @@ def pause():
     time.sleep(POLL)
 
 
+def read(path):
+    """A file's text, or "" where there is none (yet)."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 def wait_for(condition, what, timeout=TIMEOUT, process=None, on_timeout=None):
     """The one wait of the library: until condition() returns something
     true, and returns it. Fails with WHAT (or what WHAT() makes then, where

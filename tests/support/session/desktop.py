@@ -1,5 +1,5 @@
 """The steps of a desktop test of the real program, on any desktop of
-desktops.py: the game started, its windows found by title and client size
+desktops.py (openbox's too): the game started, its windows found by title and client size
 from the layout file of the build, its controls pressed at their places in
 that file, windows dragged, second starts, its end.
 
@@ -17,8 +17,7 @@ import sys
 import time
 
 from . import report
-from .core import read_line
-from .desktops import read
+from .core import read, read_line
 from .game import Game
 from .wayland_client import BUTTONS
 

@@ -1,13 +1,13 @@
 """The desktops a test of the real program runs the game on, each started by
-the test headless: sway, GNOME Shell and KWin. Each is one piece of the
-session: one start (its own log, readiness on an event: its sockets, its
-name on the bus, its first program started), the windows it lists (title,
-client rectangle, focus, whether it is being moved), its pointer and
-keyboard (wayland_client's devices, or the compositor's own over the bus),
-and its end with the session.
+the test headless: openbox on an X server, sway, GNOME Shell and KWin. Each
+is one piece of the session: one start (its own log, readiness on an event:
+its sockets, its name on the bus, its first program started), the windows
+it lists (title, client rectangle, focus, whether it is being moved), its
+pointer and keyboard (the X server's, wayland_client's devices, or the
+compositor's own over the bus), and its end with the session.
 
     user = s.start(TestUser())                # HOME, runtime, session bus of the test's user
-    desktop = s.start(KWin((1280, 800), x11=False))
+    desktop = s.start(KWin(user, (1280, 800), x11=False))   # or Sway((1024, 768)), Openbox()
     desktop.find("Vintobolt", (713, 449)); desktop.pointer.click(x, y)
     desktop.keyboard.press("alt+F4")
 
@@ -26,7 +26,7 @@ import subprocess
 from . import report, wayland_client
 from .buses import SessionBus
 from .x11 import WindowManager, XServer
-from .core import GROUP, Piece, TIMEOUT, USER, read_line
+from .core import GROUP, Piece, TIMEOUT, USER, go_on, read, read_line
 
 FILES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "desktop")
 
@@ -139,14 +139,6 @@ def clear_stale_x_locks():
                         os.remove(path)
                     except OSError:
                         pass
-
-
-def read(path):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            return f.read()
-    except OSError:
-        return ""
 
 
 class Bus:
@@ -424,7 +416,7 @@ class Sway(Desktop):
                            XDG_SESSION_TYPE="wayland")
         session.env.pop("DISPLAY", None)
         self.env = session.env
-        self.wl = wayland_client.Connection(self.env)
+        self.wl = wayland_client.Connection(self.env, idle=go_on)
         # The seat has its pointer and keyboard for the whole test: a client
         # binds them when the seat gains them, and a press sent on a device
         # that has just appeared would be lost.

@@ -7,7 +7,10 @@ activation tokens, and a plain window of a given size.
     wl = Connection(env)              # WAYLAND_DISPLAY, XDG_RUNTIME_DIR of env
     pointer = VirtualPointer(wl, (1024, 768)); pointer.click(x, y)
     keyboard = VirtualKeyboard(wl); keyboard.press("ctrl+Home")
-    token = activation_token(wl, surface, serial)
+    window = Window(wl, (400, 300), "title")
+    token = activation_token(wl, wl.bind("xdg_activation_v1"), window.surface, window.focus, window.seat)
+
+    python3 wayland_client.py fake-input   # a device served to another process (serve)
 
 Each request is followed by a round trip, so that when a call returns the
 compositor has handled it."""
