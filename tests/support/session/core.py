@@ -43,7 +43,7 @@ USER, GROUP = "nobody", "nogroup"
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
-def _die_with_parent():
+def die_with_parent():
     _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
@@ -96,7 +96,7 @@ def isolate():
         signal.signal(number, lambda number, frame: asked.append(number))
     sys.stdout.flush()
     inner = subprocess.Popen(unshare + [sys.executable] + sys.argv, start_new_session=True,
-                             preexec_fn=_die_with_parent)
+                             preexec_fn=die_with_parent)
     while inner.poll() is None:
         # The test is unshare's one child, once unshare has forked it.
         test = _children(inner.pid)
@@ -240,7 +240,7 @@ class Session:
         if as_user:
             command = self.user_command(command)
         popen = subprocess.Popen(command, env=self.env if env is None else env,
-                                 start_new_session=True, preexec_fn=_die_with_parent, **options)
+                                 start_new_session=True, preexec_fn=die_with_parent, **options)
         process = Process(name, popen, log)
         self.processes.append(process)
         return process
@@ -253,7 +253,7 @@ class Session:
             command = self.user_command(command)
         popen = subprocess.Popen(command, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                 preexec_fn=_die_with_parent)
+                                 preexec_fn=die_with_parent)
         end = time.monotonic() + timeout
         while True:
             try:
@@ -477,17 +477,24 @@ def end_of(popen, timeout=None):
     return popen.returncode
 
 
+def ended_by_signals():
+    """From here on, SIGTERM, SIGINT and SIGHUP mark this process's test as
+    asked to end, and it ends at its next wait (go_on)."""
+    global _test
+    _test = os.getpid()
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, _ended_by)
+
+
 def run(scenario, logs=None):
     """Runs scenario(session) in a session of its own and exits with the
     test's status: 0, 1 on a failure (its logs told), 77 on a skip, 128 and
     the signal's number when a signal ended it."""
-    global _test, _closing
+    global _closing
     isolate()
-    _test = os.getpid()
+    ended_by_signals()
     if _test != 1:
         _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, _ended_by)
     status = None
     session = Session(logs)
     try:
