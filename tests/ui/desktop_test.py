@@ -26,8 +26,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from session import report, run  # noqa: E402
-from session.desktop import Launcher, Play  # noqa: E402
-from session.desktops import GnomeShell, KWin, TestUser  # noqa: E402
+from session.play import Launcher, Play  # noqa: E402
+from session.compositors import GnomeShell, KWin, TestUser  # noqa: E402
 
 ENTRY = os.path.join(HERE, "..", "..", "packaging", "vintobolt.desktop.in")
 SCREEN = (1280, 800)

@@ -58,7 +58,7 @@ from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, h
                              spoken_words, words)
 from session.orca import Orca, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
-from session.desktops import Openbox, Sway  # noqa: E402
+from session.compositors import Openbox, Sway  # noqa: E402
 from session.x11 import XServer, cyrillic_keys, keys, type_text  # noqa: E402
 
 

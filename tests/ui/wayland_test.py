@@ -24,8 +24,8 @@ from session import check, fail, report, run  # noqa: E402
 from session.atspi import Reader  # noqa: E402
 from session.buses import AccessibilityBus, SessionBus  # noqa: E402
 from session.core import read_line  # noqa: E402
-from session.desktop import Play  # noqa: E402
-from session.desktops import FILES, Sway  # noqa: E402
+from session.play import Play  # noqa: E402
+from session.compositors import FILES, Sway  # noqa: E402
 from session.facts import Layout  # noqa: E402
 
 SCREEN = (1024, 768)

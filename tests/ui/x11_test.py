@@ -21,8 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from session import check, run  # noqa: E402
 from session.buses import SessionBus  # noqa: E402
-from session.desktop import Play, player_locale  # noqa: E402
-from session.desktops import Openbox  # noqa: E402
+from session.play import Play, player_locale  # noqa: E402
+from session.compositors import Openbox  # noqa: E402
 
 LAUNCHER_ID = "launcher-1_TIME0"
 
