@@ -1,7 +1,9 @@
 """The steps of a desktop test of the real program, on any desktop of
-desktops.py (openbox's too): the game started, its windows found by title and client size
-from the layout file of the build, its controls pressed at their places in
-that file, windows dragged, second starts, its end.
+compositors.py (openbox's too): the game started, its windows found by
+title and client size from the layout file of the build, its controls
+pressed at their places in that file, windows dragged (the one drag of the
+tests), second starts, its end. Its waits are the session's: wait_for
+(condition, what) fails, wait_or_none may time out.
 
     user = s.start(TestUser())
     desktop = s.start(KWin(user, (1280, 800)))
