@@ -25,8 +25,8 @@ import subprocess
 
 from . import report, wayland_client
 from .buses import SessionBus
-from .x11 import WindowManager, XServer
 from .core import GROUP, Piece, TIMEOUT, USER, go_on, read, read_line
+from .x11 import WindowManager, XServer
 
 FILES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "desktop")
 
@@ -171,7 +171,8 @@ class Desktop(Piece):
     """What the tests need of a compositor. A subclass starts it (start,
     which sets env: the environment of its clients), lists its windows
     bottom to top (windows: dicts with title, x, y, w, h of the client,
-    focused, moving) and gives a pointer and a keyboard."""
+    focused, moving, and where the desktop tells it attention) and gives a
+    pointer and a keyboard."""
 
     name = log = None
 
