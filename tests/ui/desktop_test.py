@@ -26,8 +26,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from session import report, run  # noqa: E402
-from session.desktop import Launcher, Play  # noqa: E402
-from session.desktops import GnomeShell, KWin, TestUser  # noqa: E402
+from session.play import Launcher, Play  # noqa: E402
+from session.compositors import GnomeShell, KWin, TestUser  # noqa: E402
 
 ENTRY = os.path.join(HERE, "..", "..", "packaging", "vintobolt.desktop.in")
 SCREEN = (1280, 800)
@@ -58,8 +58,8 @@ def steps(play):
     # modeless window one (xdg-dialog comes with mutter 46): there it goes
     # by mutter's first fit, beside the game window, and the test says so.
     play.press("aboutButton")
-    about = play.until(lambda: f"About did not open on top with the focus: {desktop.windows()}",
-                       lambda: play.find("about", top=True, focused=True))
+    about = play.wait_for(lambda: play.find("about", top=True, focused=True),
+                          lambda: f"About did not open on top with the focus: {desktop.windows()}")
     (gw, gh), (aw, ah) = layout["game"]["size"], layout["about"]["size"]
     over = gx <= about["x"] and about["x"] + aw <= gx + gw and gy <= about["y"] and about["y"] + ah <= gy + gh
     if not play.inside(about):
@@ -79,11 +79,11 @@ def steps(play):
     # A click on the game window leaves About above it; «об игре» brings it
     # forward where it was, with the keyboard, at its press.
     play.press("log")
-    play.until("a click on the log did not focus the game window", lambda: play.find("game", focused=True))
+    play.wait_for(lambda: play.find("game", focused=True), "a click on the log did not focus the game window")
     report.check(play.find("about", top=True), f"a click on the game window hid About: {desktop.windows()}")
     play.hold("aboutButton", lambda: play.find("about", top=True, focused=True))
-    play.until(lambda: f"About is not in front with the keyboard after a press of aboutButton: {desktop.windows()}",
-               lambda: play.find("about", top=True, focused=True))
+    play.wait_for(lambda: play.find("about", top=True, focused=True),
+                  lambda: f"About is not in front with the keyboard after a press of aboutButton: {desktop.windows()}")
     moved = play.find("about")
     report.check((moved["x"], moved["y"]) == (about["x"], about["y"]),
                  f"aboutButton moved About: {about['x']},{about['y']} -> {moved['x']},{moved['y']}")
@@ -110,7 +110,7 @@ def steps(play):
     else:
         play.fault(f"a second start without a token left the game covered: {desktop.windows()}")
     play.second_start(launcher)
-    if play.eventually(lambda: play.find("game", focused=True)):
+    if play.wait_or_none(lambda: play.find("game", focused=True)):
         play.note("a launcher's second start: the game window forward with the focus")
     else:
         play.fault(f"a launcher's second start left the game window without the focus: {desktop.windows()}\n"
@@ -119,7 +119,7 @@ def steps(play):
 
     # Alt+F4 on the game window is Exit: the program ends with 0, About with it.
     play.press("log")
-    play.until("no focus for Alt+F4", lambda: play.find("game", focused=True))
+    play.wait_for(lambda: play.find("game", focused=True), "no focus for Alt+F4")
     desktop.keyboard.press("alt+F4")
     play.game_ends()
 

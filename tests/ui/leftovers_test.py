@@ -21,7 +21,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 DESKTOP_TEST = os.path.join(HERE, "desktop_test.py")
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from session import core  # noqa: E402
+from session import core, report  # noqa: E402
 
 
 def namespace_of(pid):
@@ -84,7 +84,8 @@ class Run:
         env = dict(os.environ, TMPDIR=os.path.join(logs, "tmp"))
         self.process = subprocess.Popen(
             ["/usr/bin/python3", DESKTOP_TEST, "--logs", self.logs, desktop, "wayland", game, layout],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True, env=env)
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True, env=env,
+            preexec_fn=core.die_with_parent)
         self.inode, self.first = namespace_of(self.process.pid)
         self.output = []
         self.reading = threading.Thread(target=self.read)
@@ -101,8 +102,12 @@ class Run:
         self.process.wait()
 
     def finish(self):
-        self.reading.join()
-        return self.process.wait(), "".join(self.output)
+        """Its status and output once it has ended; this test ends here
+        when a signal has asked it to (its runs die with it)."""
+        while self.reading.is_alive():
+            self.reading.join(core.POLL)
+            core.go_on()
+        return core.end_of(self.process), "".join(self.output)
 
 
 def main(game, layout, logs):
@@ -133,9 +138,8 @@ def main(game, layout, logs):
         if run.inode is None:
             faults.append(f"{run.name}: the run made no namespace of its own")
             continue
-        deadline = time.monotonic() + 10  # the kernel ends a namespace's processes at once
-        while in_namespace(run.inode, run.first) and time.monotonic() < deadline:
-            time.sleep(0.05)
+        # The kernel ends a namespace's processes at once.
+        core.wait_or_none(lambda: not in_namespace(run.inode, run.first), timeout=10)
         left = in_namespace(run.inode, run.first)
         expected = {"passed": {0}, "failed": {1}, "sigterm": {128 + signal.SIGTERM},
                     "sigint": {128 + signal.SIGINT}, "sigkill": {-signal.SIGKILL}}[run.name]
@@ -163,4 +167,8 @@ def main(game, layout, logs):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:]))
+    core.ended_by_signals()
+    try:
+        sys.exit(main(*sys.argv[1:]))
+    except report.Ended as ended:
+        sys.exit(ended.status)

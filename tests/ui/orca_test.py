@@ -58,8 +58,8 @@ from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, h
                              spoken_words, words)
 from session.orca import Orca, orca_release, russian_locale  # noqa: E402
 from session.speech import Listener, SpeechServer  # noqa: E402
-from session.desktops import Sway  # noqa: E402
-from session.x11 import WindowManager, XServer, cyrillic_keys, keys, type_text  # noqa: E402
+from session.compositors import Openbox, Sway  # noqa: E402
+from session.x11 import XServer, cyrillic_keys, keys, type_text  # noqa: E402
 
 
 # Orca 48 handles the news of a focus before anything else it has heard of,
@@ -133,7 +133,7 @@ def pressed(player, reader, button, what=None):
     turn ends once the whole answer is heard. Returns (said, added)."""
     before = reader.log_text()
     player.press("space")
-    added = reader.wait(lambda: reader.log_text() != before and reader.added())
+    added = reader.wait_or_none(lambda: reader.log_text() != before and reader.added())
     if not added:
         fail("%s: nothing added to the log" % button)
     last = spoken_words(blocks(added)[-1].splitlines()[-1])
@@ -161,7 +161,7 @@ def game_appears(player, reader, what="the game appears", keys=()):
     if keys:
         player.press(*keys)
     reader.text = ""
-    opening = reader.wait(lambda: reader.log_text() != before and reader.log_text())
+    opening = reader.wait_or_none(lambda: reader.log_text() != before and reader.log_text())
     if not opening:
         fail("%s: no opening in the log" % what)
     last = words(opening.splitlines()[-1])
@@ -235,7 +235,7 @@ def about_read_and_closed(player, reader):
     about = name(reader, "aboutButton")
     player.keys("shift+Tab", "shift+Tab", until=about)
     player.press("space")
-    reader.wait(lambda: reader.about_labels())
+    reader.wait_or_none(lambda: reader.about_labels())
     shown = collections.Counter(" ".join(words(t)) for t in reader.about_labels() if words(t))
     check(shown, "no labels in About")
     said = player.listener.turn("Space (%s)" % about, until=lambda said: all(
@@ -451,12 +451,12 @@ def opening_stopped_by_one_key(player, reader, speech):
     first = " ".join(reader.log_text().split()[:2])
     again = name(reader, "newGameButton")
     player.press("space")
-    began = player.listener.wait(lambda said: is_heard(said, first))
+    began = player.listener.wait_or_none(lambda said: is_heard(said, first))
     check(began, "Space (%s): the opening's first paragraph not begun" % again)
     player.press("ctrl", within_turn=True)
     said = player.listener.turn("Space (%s), then Ctrl in the opening" % again, until=False, quiet=2)
     speech.pace(None)
-    paragraphs = reader.wait(lambda: len(reader.log_text().splitlines()) >= 6 and reader.log_text())
+    paragraphs = reader.wait_or_none(lambda: len(reader.log_text().splitlines()) >= 6 and reader.log_text())
     check(paragraphs and len(paragraphs.splitlines()) == 6, "the new game's log: %r" % paragraphs)
     if paragraphs:
         last = paragraphs.splitlines()[-1]
@@ -538,7 +538,7 @@ def play_winning_game(s, player, reader, game, speech):
         text waited for over AT-SPI."""
         player.press("ctrl+a", within_turn=True)
         type_text(s, word, delay=TYPING)
-        if not reader.wait(lambda: reader.focused_text() == word):
+        if not reader.wait_or_none(lambda: reader.focused_text() == word):
             fail("typed %s, the field has %r" % (word, reader.focused_text()))
 
     at_log = False  # the focus starts in the object selector
@@ -613,68 +613,104 @@ def play_winning_game(s, player, reader, game, speech):
              totals["other"] / n), flush=True)
 
 
+class OnX11:
+    """openbox on an X server of the test's own, every Russian letter on a
+    key of its own; the keys through the X server at typing speed."""
+
+    platform = "xcb"
+
+    def __init__(self, s):
+        self.s = s
+        self.desktop = s.start(Openbox())
+        cyrillic_keys(s)
+
+    def orca_env(self):
+        return None
+
+    def press(self, *names):
+        keys(self.s, *names, delay=KEYS)
+
+    def failed(self):
+        self.desktop.screenshot(self.s.log("failure.png"))
+
+
+class OnWayland:
+    """A headless sway, the game its native client; the keys through the
+    seat's virtual keyboard, each key's modifiers held until Orca speaks of
+    it (or a second has gone: some keys are answered by nothing said)."""
+
+    platform = "wayland"
+
+    def __init__(self, s):
+        self.s = s
+        self.desktop = s.start(Sway((1024, 768)))
+
+    def orca_env(self):
+        # Orca 43 reads the keyboard map from an X server with xkbcomp as
+        # it starts, and ends at once without one; on a Wayland desktop
+        # that server is the compositor's Xwayland, on which no window of
+        # ours is. Here Orca gets an X server of its own, and only Orca is
+        # told of it.
+        env = dict(self.s.env)
+        self.s.start(XServer(env=env))
+        return env
+
+    def press(self, *names):
+        for name in names:
+            said = len(self.listener.new())
+            self.desktop.keyboard.press(name, held=lambda: self.listener.wait_or_none(
+                lambda new: len(new) > said, timeout=1))
+
+    def failed(self):
+        pass
+
+
+# Each scenario: where it is played, how (given the session, or the desktop
+# where it looks at the compositor's windows), and whether Orca must say
+# nothing of a selection (the winning game selects with Ctrl+A, and Orca
+# says so).
+SCENARIOS = {
+    "first turns": (OnX11, play, "session", True),
+    "moving": (OnX11, play_moving, "session", True),
+    "wayland": (OnWayland, play_on_wayland, "desktop", True),
+    "winning game": (OnX11, play_winning_game, "session", False),
+}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--wayland", action="store_true")
-    parser.add_argument("--winning-game", action="store_true")
-    parser.add_argument("--moving", action="store_true")
+    chosen = parser.add_mutually_exclusive_group()
+    for option in ("--moving", "--wayland", "--winning-game"):
+        chosen.add_argument(option, dest="scenario", action="store_const", const=option[2:].replace("-", " "))
     parser.add_argument("--logs")
     parser.add_argument("game")
     parser.add_argument("layout")
+    parser.set_defaults(scenario="first turns")
     args = parser.parse_args()
     layout = Layout(args.layout)
+    on, played, given, no_selection = SCENARIOS[args.scenario]
 
     def scenario(s):
         s.env.update(russian_locale(s))
-        orca_env = None
-        if args.wayland:
-            sway = s.start(Sway((1024, 768)))
-        else:
-            screen = s.start(XServer())
-            s.start(WindowManager())
-            cyrillic_keys(s)
+        where = on(s)
         s.start(SessionBus())
         s.start(AccessibilityBus(screen_reader=True))
         speech = s.start(SpeechServer())
-        listener = Listener(s, speech)
-        if args.wayland:
-            # Orca 43 reads the keyboard map from an X server with xkbcomp as
-            # it starts, and ends at once without one; on a Wayland desktop
-            # that server is the compositor's Xwayland, on which no window of
-            # ours is. Here Orca gets an X server of its own, and only Orca
-            # is told of it.
-            orca_env = dict(s.env)
-            screen = s.start(XServer(env=orca_env))
-        s.start(Orca(listener, env=orca_env))
-        if args.wayland:
-            def press(*names):
-                # Each key's modifiers held until Orca speaks of it (or a
-                # second has gone: some keys are answered by nothing said).
-                for name in names:
-                    said = len(listener.new())
-                    sway.keyboard.press(name, held=lambda: listener.wait(
-                        lambda new: len(new) > said, timeout=1))
-        else:
-            def press(*names):
-                keys(s, *names, delay=KEYS)
-        player = Player(listener, press)
-        game = s.start(Game(args.game, platform="wayland" if args.wayland else "xcb"))
+        listener = where.listener = Listener(s, speech)
+        s.start(Orca(listener, env=where.orca_env()))
+        player = Player(listener, where.press)
+        game = s.start(Game(args.game, platform=where.platform))
         reader = Reader(s, layout)
         try:
-            if args.wayland:
-                play_on_wayland(sway, player, reader, game, speech)
-            else:
-                (play_winning_game if args.winning_game else play_moving if args.moving
-                 else play)(s, player, reader, game, speech)
+            played(where.desktop if given == "desktop" else s, player, reader, game, speech)
         except report.Ended:
-            if not args.wayland:
-                screen.screenshot(s, "failure")
+            where.failed()
             raise
-        if not args.winning_game:  # where Ctrl+A selects, and Orca says so
+        if no_selection:
             no_selection_spoken(listener.turns)
         game.nothing_written()
-        if report.failures and not args.wayland:
-            screen.screenshot(s, "failure")
+        if report.failures:
+            where.failed()
         if not report.failures:
             print("Orca spoke every answer whole, and first")
 

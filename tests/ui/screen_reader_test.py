@@ -111,7 +111,7 @@ def long_answer_from_its_first_line(s, reader, log, go):
     for step in range(8):
         before = row_height()
         keys(s, "ctrl+equal")
-        if not check(reader.wait(lambda: row_height() > before),
+        if not check(reader.wait_or_none(lambda: row_height() > before),
                      "the log's text did not grow at Ctrl+= (step %d, rows %d px high)" % (step + 1, before)):
             return
     start = go()
@@ -142,9 +142,9 @@ def play(s, program, layout):
     entry_start = BREAK + layout.separator + BREAK
     victory_banner = BREAK * 2 + layout.banner("victory") + BREAK
     game = s.start(Game(program, env=dict(s.caller_locale, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")))
-    if not reader.wait(reader.application):
+    if not reader.wait_or_none(reader.application):
         fail("the game did not appear on the accessibility bus")
-    window = reader.wait(reader.game_window)
+    window = reader.wait_or_none(reader.game_window)
     if not window:
         fail("no game window in the accessibility tree")
     print("game window in the tree after %d ms" % ((time.monotonic() - started) * 1000))
@@ -164,7 +164,7 @@ def play(s, program, layout):
     def type_into(name, word):
         check(in_list(fields[name], word), "%s is not in the list of %s" % (word, name))
         fields[name].queryEditableText().setTextContents(word)
-        got = reader.wait(lambda: fields[name].queryText().getText(0, -1) == word, 5)
+        got = reader.wait_or_none(lambda: fields[name].queryText().getText(0, -1) == word, 5)
         check(got, "%s did not take the text %s" % (name, word))
 
     def press(name, count):
@@ -173,14 +173,14 @@ def play(s, program, layout):
         nonlocal known
         before = len(insertions())
         buttons[name].queryAction().doAction(0)
-        if not reader.wait(lambda: len(insertions()) >= before + count):
+        if not reader.wait_or_none(lambda: len(insertions()) >= before + count):
             check(False, "%s: %d insertions heard, not %d" % (name, len(insertions()) - before, count))
             return []
         # Each insertion's event is sent before the game answers a later
         # question: once the log's text is read, the events of all it holds
         # are in, and heard at the next turn of the loop.
         now = text.getText(0, -1)
-        reader.wait(lambda: True)
+        reader.wait_or_none(lambda: True)
         answer = insertions()[before:]
         check(len(answer) == count, "%s: %d insertions, not %d" % (name, len(answer), count))
         for _, _, _, offset, length, inserted in answer:

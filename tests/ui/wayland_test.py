@@ -23,8 +23,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from session import check, fail, report, run  # noqa: E402
 from session.atspi import Reader  # noqa: E402
 from session.buses import AccessibilityBus, SessionBus  # noqa: E402
-from session.desktop import Play  # noqa: E402
-from session.desktops import FILES, Sway  # noqa: E402
+from session.core import read_line  # noqa: E402
+from session.play import Play  # noqa: E402
+from session.compositors import FILES, Sway  # noqa: E402
 from session.facts import Layout  # noqa: E402
 
 SCREEN = (1024, 768)
@@ -60,14 +61,14 @@ def steps(s, play):
     entry = "\n" + layout.separator + "\n"  # what begins each answer in the log
     selectors = [layout.name(n) for n in ("objectSelector", "actionSelector")]
     fields = lambda: [reader.text_of(reader.field(n)) for n in selectors]
-    before, log_before = reader.wait(fields), reader.log_text()
+    before, log_before = reader.wait_or_none(fields), reader.log_text()
     erase = lambda i: ["-k", "End"] + ["-k", "BackSpace"] * len(before[i] or selectors[i])
     typed = s.run(["wtype"] + erase(0) + ["магнит", "-k", "Tab"] + erase(1) + ["включить"])
     check(typed.returncode == 0, f"wtype: {typed.stderr}")
-    reader.wait(lambda: fields() == ["магнит", "включить"]) or fail(
-        f"the typed words did not reach the selectors: {fields()}")
+    reader.wait_for(lambda: fields() == ["магнит", "включить"],
+                    lambda: f"the typed words did not reach the selectors: {fields()}")
     play.press("executeButton")
-    log = reader.wait(lambda: (lambda t: t != log_before and t)(reader.log_text())) or fail("the command was not answered")
+    log = reader.wait_for(lambda: (lambda t: t != log_before and t)(reader.log_text()), "the command was not answered")
     added = log[len(log_before):]
     check(log.startswith(log_before) and added.startswith(entry) and added.count(entry) == 1
           and len(added) > len(entry) and "\n" not in added[len(entry):], f"the answer in the log: {added!r}")
@@ -75,20 +76,20 @@ def steps(s, play):
 
     # About: opened on top, closed by a click on it.
     play.press("aboutButton")
-    play.until(lambda: f"About did not open in front: {desktop.windows()}",
-               lambda: play.find("about", top=True, focused=True))
+    play.wait_for(lambda: play.find("about", top=True, focused=True),
+                  lambda: f"About did not open in front: {desktop.windows()}")
     play.press("windowOutline", kind="about")
-    play.until("a click did not close About", lambda: not play.find("about"))
+    play.wait_for(lambda: not play.find("about"), "a click did not close About")
 
     # Opened again, sent behind by a click on the game window, and brought
     # back to the front by «об игре».
     play.press("aboutButton")
-    play.until("no About window the second time", lambda: play.find("about"))
+    play.wait_for(lambda: play.find("about"), "no About window the second time")
     play.press("scenePicture")
-    play.until(lambda: f"a click did not raise the game window: {desktop.windows()}",
-               lambda: play.find("game", top=True, focused=True))
+    play.wait_for(lambda: play.find("game", top=True, focused=True),
+                  lambda: f"a click did not raise the game window: {desktop.windows()}")
     play.press("aboutButton")
-    play.until(lambda: f"About not shown again: {desktop.windows()}", lambda: play.find("about", top=True, focused=True))
+    play.wait_for(lambda: play.find("about", top=True, focused=True), lambda: f"About not shown again: {desktop.windows()}")
     check(len([w for w in desktop.windows() if w["title"] == play.layout["about"]["title"]]) == 1, "more than one About")
     desktop.screenshot(s.log("about.png"))
 
@@ -100,13 +101,13 @@ def steps(s, play):
     # New game with About open: About stays, and comes to the front over the
     # new game window.
     play.press("newGameButton")
-    play.until("no splash after New game", lambda: play.find("splash"))
-    play.until("no game window after New game", lambda: play.find("game"))
-    play.until("the splash is still open after New game", lambda: not play.find("splash"))
+    play.wait_for(lambda: play.find("splash"), "no splash after New game")
+    play.wait_for(lambda: play.find("game"), "no game window after New game")
+    play.wait_for(lambda: not play.find("splash"), "the splash is still open after New game")
     check(play.find("about"), "About went with the old game")
     play.press("aboutButton")
-    play.until(lambda: f"About over the new game window: {desktop.windows()}",
-               lambda: play.find("about", top=True, focused=True))
+    play.wait_for(lambda: play.find("about", top=True, focused=True),
+                  lambda: f"About over the new game window: {desktop.windows()}")
 
     # A second start from a launcher, with the activation token that the
     # launcher's window (which has the focus, over the game) got from the
@@ -119,26 +120,26 @@ def steps(s, play):
     launcher = s.spawn("launcher", ["/usr/bin/python3", os.path.join(FILES, "wayland_launcher.py"),
                                     str(LAUNCHER[0]), str(LAUNCHER[1]), "launcher"],
                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(s.log("launcher.log"), "ab"))
-    play.until(lambda: f"the launcher's window is not in front: {desktop.windows()}",
-               lambda: (lambda w: w and w["top"] and w["focused"])(desktop.find("launcher", LAUNCHER)))
-    token = launcher.popen.stdout.readline().decode().strip() or fail(
+    play.wait_for(lambda: (lambda w: w and w["top"] and w["focused"])(desktop.find("launcher", LAUNCHER)),
+                  lambda: f"the launcher's window is not in front: {desktop.windows()}")
+    token = read_line(launcher.popen.stdout).decode().strip() or fail(
         "the compositor gave the launcher no token: " + launcher.log_tail())
     env = {k: v for k, v in dict(s.env, **play.game_env(), XDG_ACTIVATION_TOKEN=token).items() if v is not None}
     second = s.run([play.program], env=env)
     check(second.returncode == 0, f"the second start failed ({second.returncode}): {second.stderr}")
     # sway gives the game window the focus but leaves it stacked where it was.
-    play.until(lambda: f"the second start did not give the game window the focus: {desktop.windows()}",
-               lambda: play.find("game", focused=True))
+    play.wait_for(lambda: play.find("game", focused=True),
+                  lambda: f"the second start did not give the game window the focus: {desktop.windows()}")
     check(len([w for w in desktop.windows() if w["title"] == play.layout["game"]["title"]]) == 1,
           f"a second game window opened: {desktop.windows()}")
     desktop.screenshot(s.log("second-start.png"))
     launcher.popen.stdin.write(b"again\n")
     launcher.popen.stdin.flush()
-    check(launcher.popen.stdout.readline() == b"asked\n", "the launcher did not try its token again")
+    check(read_line(launcher.popen.stdout) == b"asked\n", "the launcher did not try its token again")
     check(play.find("game", focused=True), f"the launcher's token was still unspent after the second start: "
           f"{desktop.windows()}")
     launcher.stop()
-    play.until("the launcher's window stayed", lambda: not desktop.find("launcher", LAUNCHER))
+    play.wait_for(lambda: not desktop.find("launcher", LAUNCHER), "the launcher's window stayed")
 
     # Exit: no window left, the program ended with 0, and said nothing.
     play.press("exitButton")

@@ -3,9 +3,8 @@ accessibility bus (pyatspi, in Debian's own Python): found by their roles
 and accessible names, as the layout file gives them (facts.Layout), and the
 events they send."""
 import os
-import time
 
-from .core import TIMEOUT, pause
+from .core import TIMEOUT, wait_for, wait_or_none
 
 
 class Reader:
@@ -48,16 +47,14 @@ class Reader:
         while self.context.iteration(False):
             pass
 
-    def wait(self, condition, timeout=TIMEOUT):
+    def wait_for(self, condition, what, timeout=TIMEOUT):
         """Hears events until condition() returns something true, and
-        returns it; None after the timeout."""
-        end = time.monotonic() + timeout
-        while True:
-            self._turn()
-            value = condition()
-            if value or time.monotonic() > end:
-                return value or None
-            pause()
+        returns it; fails with WHAT after the timeout."""
+        return wait_for(lambda: self._turn() or condition(), what, timeout)
+
+    def wait_or_none(self, condition, timeout=TIMEOUT):
+        """The same, or None after the timeout."""
+        return wait_or_none(lambda: self._turn() or condition(), timeout)
 
     # The tree.
 

@@ -2,7 +2,7 @@
 import os
 
 from . import report
-from .core import Piece
+from .core import Piece, read_line
 
 
 class SessionBus(Piece):
@@ -22,8 +22,8 @@ class SessionBus(Piece):
                                      + kind, pass_fds=(write,), as_user=self.as_user)
         self.processes = [self.process]
         os.close(write)
-        with os.fdopen(read) as told:
-            self.address = told.readline().strip()
+        with os.fdopen(read, "rb") as told:
+            self.address = read_line(told).decode().strip()
         if not self.address:
             report.fail("dbus-daemon did not start: " + self.process.log_tail())
         session.env["DBUS_SESSION_BUS_ADDRESS"] = self.address

@@ -20,6 +20,7 @@ test killed outright, at the next run of that test): nothing of a run is left
 outside the build tree."""
 import ctypes
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -42,7 +43,7 @@ USER, GROUP = "nobody", "nogroup"
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
-def _die_with_parent():
+def die_with_parent():
     _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
@@ -98,7 +99,7 @@ def isolate():
         signal.signal(number, lambda number, frame: asked.append(number))
     sys.stdout.flush()
     inner = subprocess.Popen(unshare + [sys.executable] + sys.argv, start_new_session=True,
-                             preexec_fn=_die_with_parent)
+                             preexec_fn=die_with_parent)
     while inner.poll() is None:
         # The test is unshare's one child, once unshare has forked it.
         test = _children(inner.pid)
@@ -158,10 +159,10 @@ class Process:
         if self.alive():
             self.signal(signal.SIGTERM)
             try:
-                self.popen.wait(grace)
+                end_of(self.popen, grace)
             except subprocess.TimeoutExpired:
                 self.signal(signal.SIGKILL)
-                self.popen.wait()
+                end_of(self.popen)
         # Whatever it started and left in its process group.
         self.signal(signal.SIGKILL)
 
@@ -247,19 +248,31 @@ class Session:
         if as_user:
             command = self.user_command(command)
         popen = subprocess.Popen(command, env=self.env if env is None else env,
-                                 start_new_session=True, preexec_fn=_die_with_parent, **options)
+                                 start_new_session=True, preexec_fn=die_with_parent, **options)
         process = Process(name, popen, log)
         self.processes.append(process)
         return process
 
     def run(self, command, env=None, timeout=TIMEOUT, as_user=False):
-        """Runs a command to its end and returns it (its output as text)."""
+        """Runs a command to its end and returns it (its output as text),
+        looking for the signal mark while it runs."""
         go_on()
         if as_user:
             command = self.user_command(command)
-        return subprocess.run(command, env=self.env if env is None else env,
-                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                              timeout=timeout, preexec_fn=_die_with_parent)
+        popen = subprocess.Popen(command, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                 preexec_fn=die_with_parent)
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                out, err = popen.communicate(timeout=POLL)
+                return subprocess.CompletedProcess(command, popen.returncode, out, err)
+            except subprocess.TimeoutExpired:
+                if _asked is not None and not _closing or time.monotonic() > end:
+                    popen.kill()
+                    popen.communicate()
+                    go_on()
+                    raise
 
     def start(self, piece):
         """Starts a piece and waits until it is ready; it is stopped at the
@@ -269,25 +282,11 @@ class Session:
         return piece
 
     def wait_for(self, condition, what, timeout=TIMEOUT, process=None, on_timeout=None):
-        """Waits until condition() returns something true, and returns it.
-        Fails with WHAT (or what WHAT() makes then, where the message tells
-        what is seen at the time) after the timeout, or at once when the
-        process given has ended (with the end of its log)."""
-        end = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            ended = process is not None and not process.alive()
-            if ended or time.monotonic() > end:
-                message = what() if callable(what) else what
-                if process is not None:
-                    message += " (%s %s; its log %s:\n%s)" % (
-                        process.name, "ended with %s" % process.popen.returncode if ended
-                        else "still runs", process.log, process.log_tail())
-                (on_timeout or report.fail)(message)
-                return None
-            pause()
+        """wait_for of this module, for a piece or a test that holds the session."""
+        return wait_for(condition, what, timeout, process, on_timeout)
+
+    def wait_or_none(self, condition, timeout=TIMEOUT):
+        return wait_or_none(condition, timeout)
 
     def close(self):
         # A piece's own fault while it ends is told, and ends nothing else,
@@ -423,17 +422,87 @@ def pause():
     time.sleep(POLL)
 
 
+def read(path):
+    """A file's text, or "" where there is none (yet)."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def wait_for(condition, what, timeout=TIMEOUT, process=None, on_timeout=None):
+    """The one wait of the library: until condition() returns something
+    true, and returns it. Fails with WHAT (or what WHAT() makes then, where
+    the message tells what is seen at the time) after the timeout, or at once
+    when the process given has ended (with the end of its log); on_timeout,
+    given, takes the message in place of report.fail (report.skip)."""
+    value = _until(condition, timeout, process)
+    if value:
+        return value
+    message = what() if callable(what) else what
+    if process is not None:
+        ended = not process.alive()
+        message += " (%s %s; its log %s:\n%s)" % (
+            process.name, "ended with %s" % process.popen.returncode if ended
+            else "still runs", process.log, process.log_tail())
+    (on_timeout or report.fail)(message)
+    return None
+
+
+def wait_or_none(condition, timeout=TIMEOUT):
+    """A wait that may time out without failing: condition()'s value once
+    true, or None after the timeout."""
+    return _until(condition, timeout) or None
+
+
+def _until(condition, timeout, process=None):
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > end or (process is not None and not process.alive()):
+            return value
+        pause()
+
+
+def read_line(stream, timeout=TIMEOUT):
+    """The next line of a pipe (a process's answer), read once it has come:
+    the wait looks for the signal mark meanwhile. b"" after the timeout or
+    at the stream's end."""
+    if not wait_or_none(lambda: select.select([stream], [], [], 0)[0], timeout):
+        return b""
+    return stream.readline()
+
+
+def end_of(popen, timeout=None):
+    """Waits for a process's end, looking for the signal mark meanwhile;
+    its status (subprocess.TimeoutExpired after a timeout given)."""
+    end = None if timeout is None else time.monotonic() + timeout
+    while popen.poll() is None:
+        if end is not None and time.monotonic() > end:
+            raise subprocess.TimeoutExpired(popen.args, timeout)
+        pause()
+    return popen.returncode
+
+
+def ended_by_signals():
+    """From here on, SIGTERM, SIGINT and SIGHUP mark this process's test as
+    asked to end, and it ends at its next wait (go_on)."""
+    global _test
+    _test = os.getpid()
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, _ended_by)
+
+
 def run(scenario, logs=None):
     """Runs scenario(session) in a session of its own and exits with the
     test's status: 0, 1 on a failure (its logs told), 77 on a skip, 128 and
     the signal's number when a signal ended it."""
-    global _test, _closing
+    global _closing
     isolate()
-    _test = os.getpid()
+    ended_by_signals()
     if _test != 1:
         _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, _ended_by)
     status = None
     session = Session(logs)
     try:

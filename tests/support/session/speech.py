@@ -17,9 +17,9 @@ import sys
 import time
 
 from . import report
-from .core import Piece, TIMEOUT, pause
+from .speech_proxy import RECORD_END
+from .core import Piece, TIMEOUT, pause, wait_or_none
 
-RECORD_END = "\x1e"
 CUT = 0.2  # seconds: an utterance stopped this soon after it began is heard cut
 # Seconds of silence after the last utterance ended that end a turn: after
 # what the turn waited for, and after anything (a key's echo, a name).
@@ -122,7 +122,7 @@ class Listener:
 
     def _read(self):
         """Reads the entries written since the last look."""
-        *entries, self.pending = (self.pending + self.record.read()).split(RECORD_END.encode())
+        *entries, self.pending = (self.pending + self.record.read()).split(RECORD_END)
         for raw in entries:
             entry = raw.decode("utf-8", errors="replace")
             if entry.startswith("S"):
@@ -146,15 +146,11 @@ class Listener:
         self._read()
         return self._utterances(self.taken)
 
-    def wait(self, condition, timeout=TIMEOUT):
+    def wait_or_none(self, condition, timeout=TIMEOUT):
         """Waits until the condition takes what was said since the last turn
-        (an utterance counts as soon as it is begun); whether it did."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if condition(self.new()):
-                return True
-            pause()
-        return False
+        (an utterance counts as soon as it is begun), and returns its value;
+        None after the timeout."""
+        return wait_or_none(lambda: condition(self.new()), timeout)
 
     def _write(self, lines):
         with open(self.transcript, "a", encoding="utf-8") as f:

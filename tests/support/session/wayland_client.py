@@ -7,12 +7,16 @@ activation tokens, and a plain window of a given size.
     wl = Connection(env)              # WAYLAND_DISPLAY, XDG_RUNTIME_DIR of env
     pointer = VirtualPointer(wl, (1024, 768)); pointer.click(x, y)
     keyboard = VirtualKeyboard(wl); keyboard.press("ctrl+Home")
-    token = activation_token(wl, surface, serial)
+    window = Window(wl, (400, 300), "title")
+    token = activation_token(wl, wl.bind("xdg_activation_v1"), window.surface, window.focus, window.seat)
+
+    python3 wayland_client.py fake-input   # a device served to another process (serve)
 
 Each request is followed by a round trip, so that when a call returns the
 compositor has handled it."""
 import array
 import os
+import select
 import socket
 import struct
 import sys
@@ -46,7 +50,10 @@ class Connection:
 
     DISPLAY = 1
 
-    def __init__(self, env=os.environ):
+    def __init__(self, env=os.environ, idle=None):
+        """idle(), given, is called while the connection waits for the
+        compositor's events (the test's look for its signal mark)."""
+        self.idle = idle
         name = env.get("WAYLAND_DISPLAY", "wayland-0")
         path = name if name.startswith("/") else os.path.join(env["XDG_RUNTIME_DIR"], name)
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -93,6 +100,8 @@ class Connection:
 
     def dispatch(self):
         """Waits for the next events and hands them to their handlers."""
+        while self.idle and not select.select([self.sock], [], [], 0.02)[0]:
+            self.idle()
         data = self.sock.recv(65536)
         if not data:
             raise Error("the compositor closed the connection")
@@ -131,24 +140,11 @@ BUTTONS = {"left": 0x110, "right": 0x111}  # Linux's BTN_LEFT, BTN_RIGHT
 class Pointer:
     """What a test does with a pointer, on a device's move(x, y) and
     button(code, pressed). A click is a press and a release at one place;
-    a drag holds the press until the compositor has handled it, as a hand
-    rests before it moves."""
+    a drag is Play's, on move and button."""
 
     def click(self, x, y, button="left"):
         self.move(x, y)
         self.button(BUTTONS[button], True)
-        self.button(BUTTONS[button], False)
-
-    def drag(self, x, y, dx, dy, button="left", pressed=None):
-        """Presses at (x, y), moves by (dx, dy) in five steps, releases.
-        pressed(), if given, is called after the press and before the move:
-        the test's wait for the program to have taken the press."""
-        self.move(x, y)
-        self.button(BUTTONS[button], True)
-        if pressed:
-            pressed()
-        for i in range(1, 6):
-            self.move(x + dx * i // 5, y + dy * i // 5)
         self.button(BUTTONS[button], False)
 
 

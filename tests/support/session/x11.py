@@ -4,7 +4,7 @@ import os
 import re
 
 from . import report
-from .core import Piece, TIMEOUT
+from .core import Piece, TIMEOUT, read_line
 
 
 class XServer(Piece):
@@ -24,8 +24,8 @@ class XServer(Piece):
                                      pass_fds=(write,))
         self.processes = [self.process]
         os.close(write)
-        with os.fdopen(read) as told:
-            number = told.readline().strip()  # the number, told in full with its line's end
+        with os.fdopen(read, "rb") as told:
+            number = read_line(told).decode().strip()  # the number, told in full with its line's end
         if not number:
             report.fail("Xvfb did not start: " + self.process.log_tail())
         self.display = ":" + number

@@ -1,7 +1,9 @@
 """The steps of a desktop test of the real program, on any desktop of
-desktops.py: the game started, its windows found by title and client size
-from the layout file of the build, its controls pressed at their places in
-that file, windows dragged, second starts, its end.
+compositors.py (openbox's too): the game started, its windows found by
+title and client size from the layout file of the build, its controls
+pressed at their places in that file, windows dragged (the one drag of the
+tests), second starts, its end. Its waits are the session's: wait_for
+(condition, what) fails, wait_or_none may time out.
 
     user = s.start(TestUser())
     desktop = s.start(KWin(user, (1280, 800)))
@@ -12,13 +14,12 @@ What the desktop did where it may choose is told with note(); on a failure
 evidence() saves a screenshot in the logs and prints the compositor's last
 words."""
 import os
-import select
 import subprocess
 import sys
 import time
 
 from . import report
-from .desktops import read
+from .core import read, read_line
 from .game import Game
 from .wayland_client import BUTTONS
 
@@ -74,12 +75,12 @@ class Play:
 
     # Waits.
 
-    def until(self, what, test):
-        return self.s.wait_for(test, what)
+    def wait_for(self, condition, what):
+        return self.s.wait_for(condition, what)
 
-    def eventually(self, test):
-        """test()'s value once true, or None if it does not come true soon."""
-        return self.s.wait_for(test, "", timeout=5, on_timeout=lambda message: None)
+    def wait_or_none(self, condition):
+        """condition()'s value once true, or None if it does not come true soon."""
+        return self.s.wait_or_none(condition, timeout=5)
 
     # The game's windows.
 
@@ -113,7 +114,7 @@ class Play:
         pointer.move(*self.at(kind, control))
         pointer.button(BUTTONS["left"], True)
         try:
-            return self.until(lambda: f"while {control} was held: {self.desktop.windows()}", until)
+            return self.wait_for(until, lambda: f"while {control} was held: {self.desktop.windows()}")
         finally:
             pointer.button(BUTTONS["left"], False)
 
@@ -127,7 +128,7 @@ class Play:
             return pointer.click(x, y)
         pointer.move(x, y)
         where = lambda: (lambda done: done.stdout + done.stderr)(
-            self.s.run(["xdotool", "getmouselocation", "--shell"], env=self.s.env, as_user=True))
+            self.s.run(["xdotool", "getmouselocation", "--shell"], env=self.s.env, as_user=self.user is not None))
 
         def there():
             # A motion that comes as the game window replaces the splash
@@ -142,27 +143,37 @@ class Play:
             pointer.move(x + 1, y)
             pointer.move(x, y)
             return False
-        self.until(lambda: f"the X server has not the pointer at {x},{y}: {where()}", there)
+        self.wait_for(there, lambda: f"the X server has not the pointer at {x},{y}: {where()}")
         pointer.button(BUTTONS["left"], True)
         pointer.button(BUTTONS["left"], False)
 
-    def drag(self, kind, strip, dx, dy):
-        """Drags the window by that control (its title strip) and checks that
-        it moved by the pointer's distance, to the pixel. The pointer rests
-        after the press until the compositor moves the window, as a hand
-        does: the move starts where the pointer is when the program's request
-        for it comes, which a slow build (the sanitizers) makes late."""
+    def drag(self, kind, control, dx, dy, button="left", holding=None, moves=True):
+        """Drags on that control of the window by (dx, dy) in five steps,
+        with that button (and another one held from before the press); with
+        moves, checks that the window moved by the pointer's distance, to
+        the pixel. The pointer rests after the press until the desktop moves
+        the window, as a hand does: the move starts where the pointer is
+        when the program's request for it comes, which a slow build (the
+        sanitizers) makes late; and at the end, before the release, until
+        the window has caught up with it (the desktop's follow)."""
         pointer = self.desktop.pointer
-        x, y = self.at(kind, strip)
+        x, y = self.at(kind, control)
         start = self.find(kind)
         pointer.move(x, y)
-        pointer.button(BUTTONS["left"], True)
-        base = self.desktop.wait_moving(lambda: self.find(kind), x, y)
+        if holding:
+            pointer.button(BUTTONS[holding], True)
+        pointer.button(BUTTONS[button], True)
+        if moves:
+            base = self.desktop.wait_moving(lambda: self.find(kind), x, y)
+            to = (base["x"] + dx, base["y"] + dy)
         for i in range(1, 6):
             pointer.move(x + dx * i // 5, y + dy * i // 5)
-        pointer.button(BUTTONS["left"], False)
-        to = (base["x"] + dx, base["y"] + dy)
-        if not self.eventually(lambda: (lambda w: w and (w["x"], w["y"]) == to)(self.find(kind))):
+        if moves:
+            self.desktop.follow(lambda: self.find(kind), to, x + dx, y + dy)
+        pointer.button(BUTTONS[button], False)
+        if holding:
+            pointer.button(BUTTONS[holding], False)
+        if moves and not self.wait_or_none(lambda: (lambda w: w and (w["x"], w["y"]) == to)(self.find(kind))):
             window = self.find(kind)
             report.fail(f"{kind} drag: {start['x']},{start['y']} -> {window['x']},{window['y']}, not by {dx},{dy}")
         # The move ends once the compositor has handled the release: until
@@ -202,11 +213,11 @@ class Play:
         print(f"game window after {elapsed:.0f} ms", flush=True)
         if elapsed < 1800:
             report.fail(f"the game window came after {elapsed:.0f} ms, before the second tick")
-        self.until("the splash is still open", lambda: not self.find("splash"))
+        self.wait_for(lambda: not self.find("splash"), "the splash is still open")
         report.check(self.inside(splash) and self.inside(window),
                      f"outside the screen: splash {splash}, game window {window}")
-        return self.until(lambda: f"the game window is not in front with the focus: {self.desktop.windows()}",
-                          lambda: self.find("game", top=True, focused=True))
+        return self.wait_for(lambda: self.find("game", top=True, focused=True),
+                             lambda: f"the game window is not in front with the focus: {self.desktop.windows()}")
 
     def game_ends(self, timeout=60):
         """The program ends with 0 (the sanitizer build checks for leaks at
@@ -216,8 +227,8 @@ class Play:
         report.check(code == 0, f"the game ended with {code}: {self.game.written()}")
         self.game.nothing_written()
         titles = {self.layout[k]["title"] for k in ("game", "about", "splash")}
-        self.until(lambda: f"windows left: {self.desktop.windows()}",
-                   lambda: not [w for w in self.desktop.windows() if w["title"] in titles])
+        self.wait_for(lambda: not [w for w in self.desktop.windows() if w["title"] in titles],
+                      lambda: f"windows left: {self.desktop.windows()}")
 
     # Second starts.
 
@@ -246,8 +257,8 @@ class Play:
         else:
             env = {k: v for k, v in dict(self.s.env, **self.game_env()).items() if v is not None}
             self.s.spawn("terminal", [self.second_script()], env=env, as_user=True)
-        self.until(lambda: f"the second start did not end: {self.desktop.windows()}",
-                   lambda: os.path.exists(code_file))
+        self.wait_for(lambda: os.path.exists(code_file),
+                      lambda: f"the second start did not end: {self.desktop.windows()}")
         code = read(code_file).strip()
         report.check(code == "0", f"the second start ended with {code}: {read(os.path.join(home, 'second.out'))}")
         games = [w for w in self.desktop.windows() if w["title"] == self.layout["game"]["title"]]
@@ -274,7 +285,7 @@ class Launcher:
             "launcher", ["/usr/bin/python3", play.user.file("gtk_launcher.py"),
                          str(size[0]), str(size[1]), play.second_script()],
             env=env, as_user=True, stdout=subprocess.PIPE, stderr=open(play.s.log("launcher.log"), "ab"))
-        self.window = play.until(lambda: f"no launcher window: {play.desktop.windows()}", self.find)
+        self.window = play.wait_for(self.find, lambda: f"no launcher window: {play.desktop.windows()}")
         # Its button (top left) and a corner, both off the game window.
         self.button = (self.window["x"] + 50, self.window["y"] + 20)
         self.corner = (self.window["x"] + 5, self.window["y"] + self.window["h"] - 5)
@@ -289,18 +300,17 @@ class Launcher:
     def focus(self):
         if not self.focused():
             self.play.desktop.pointer.click(*self.corner)
-            self.play.until(lambda: f"a click did not focus the launcher: {self.play.desktop.windows()}",
-                            self.focused)
+            self.play.wait_for(self.focused,
+                               lambda: f"a click did not focus the launcher: {self.play.desktop.windows()}")
 
     def start(self):
         self.focus()
         self.play.desktop.pointer.click(*self.button)
         out = self.process.popen.stdout
-        said = self.play.s.wait_for(lambda: select.select([out], [], [], 0)[0], "", timeout=20,
-                                    on_timeout=lambda message: None) and out.readline()
+        said = read_line(out, timeout=20)
         if said != b"clicked\n":
             report.fail(f"the launcher's button did not take the click: {self.play.desktop.windows()}")
 
     def close(self):
         self.process.stop()
-        self.play.until("the launcher's window stayed", lambda: not self.find())
+        self.play.wait_for(lambda: not self.find(), "the launcher's window stayed")

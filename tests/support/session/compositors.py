@@ -1,13 +1,13 @@
 """The desktops a test of the real program runs the game on, each started by
-the test headless: sway, GNOME Shell and KWin. Each is one piece of the
-session: one start (its own log, readiness on an event: its sockets, its
-name on the bus, its first program started), the windows it lists (title,
-client rectangle, focus, whether it is being moved), its pointer and
-keyboard (wayland_client's devices, or the compositor's own over the bus),
-and its end with the session.
+the test headless: openbox on an X server, sway, GNOME Shell and KWin. Each
+is one piece of the session: one start (its own log, readiness on an event:
+its sockets, its name on the bus, its first program started), the windows
+it lists (title, client rectangle, focus, whether it is being moved), its
+pointer and keyboard (the X server's, wayland_client's devices, or the
+compositor's own over the bus), and its end with the session.
 
     user = s.start(TestUser())                # HOME, runtime, session bus of the test's user
-    desktop = s.start(KWin((1280, 800), x11=False))
+    desktop = s.start(KWin(user, (1280, 800), x11=False))   # or Sway((1024, 768)), Openbox()
     desktop.find("Vintobolt", (713, 449)); desktop.pointer.click(x, y)
     desktop.keyboard.press("alt+F4")
 
@@ -16,14 +16,17 @@ game beside them, run as the unprivileged user, with a home, runtime folder
 and session bus of that user's (TestUser). Windows are matched by title and
 client size, never by the size of a frame, which depends on the decoration
 theme installed."""
+import grp
 import json
 import os
+import pwd
 import shutil
 import subprocess
 
 from . import report, wayland_client
 from .buses import SessionBus
-from .core import Piece, TIMEOUT
+from .core import GROUP, Piece, TIMEOUT, USER, go_on, read, read_line
+from .x11 import WindowManager, XServer
 
 FILES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "desktop")
 
@@ -66,9 +69,10 @@ class TestUser(Piece):
     def own(self):
         """Hands what the test wrote in the home to the test user."""
         if self.session.as_root:
+            uid, gid = pwd.getpwnam(USER).pw_uid, grp.getgrnam(GROUP).gr_gid
             for root, dirs, names in os.walk(self.home):
                 for name in dirs + names:
-                    os.lchown(os.path.join(root, name), 65534, 65534)
+                    os.lchown(os.path.join(root, name), uid, gid)
 
 
 def bus(session, config):
@@ -92,7 +96,7 @@ class DeviceHelper(wayland_client.Pointer, wayland_client.Keyboard):
         self.answered(f"no {device}")
 
     def answered(self, what):
-        if self.process.popen.stdout.readline() != b"ok\n":
+        if read_line(self.process.popen.stdout) != b"ok\n":
             report.fail(f"{what}: {self.process.log_tail()}")
 
     def request(self, *words):
@@ -137,14 +141,6 @@ def clear_stale_x_locks():
                         pass
 
 
-def read(path):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
 class Bus:
     """Calls on a bus, through GLib's D-Bus client."""
 
@@ -175,7 +171,8 @@ class Desktop(Piece):
     """What the tests need of a compositor. A subclass starts it (start,
     which sets env: the environment of its clients), lists its windows
     bottom to top (windows: dicts with title, x, y, w, h of the client,
-    focused, moving) and gives a pointer and a keyboard."""
+    focused, moving, and where the desktop tells it attention) and gives a
+    pointer and a keyboard."""
 
     name = log = None
 
@@ -207,13 +204,14 @@ class Desktop(Piece):
         """What the compositor has written to its log."""
         return read(self.session.log(self.log + ".log"))
 
-    def find(self, title, size):
-        """The last listed (topmost) window of that title and client size,
-        with top (whether it is the topmost of all), or None."""
+    def find(self, title, size=None):
+        """The last listed (topmost) window of that title and client size
+        (any, with None), with top (whether it is the topmost of all), or
+        None."""
         windows = self.windows()
         found = None
         for at, window in enumerate(windows):
-            if window["title"] == title and (window["w"], window["h"]) == tuple(size):
+            if window["title"] == title and (size is None or (window["w"], window["h"]) == tuple(size)):
                 found = dict(window, top=at == len(windows) - 1)
         return found
 
@@ -228,10 +226,151 @@ class Desktop(Piece):
                               lambda: f"a press at {x},{y} did not start a move: {self.windows()}")
         return find()
 
+    def follow(self, find, to, x, y):
+        """Returns once the window being moved (find() gives it) is at the
+        place to, the pointer still pressed at (x, y): a compositor moves it
+        with each motion of the pointer, by then."""
+
     def attention(self, window):
         """How the desktop shows the player a window that asked for the
         focus and did not get it, one click away; None if it does not."""
         return None
+
+
+class XInput(wayland_client.Pointer, wayland_client.Keyboard):
+    """The pointer and the keyboard of an X server, through xdotool: each
+    call returns once the X server has handled it."""
+
+    BUTTONS = {wayland_client.BUTTONS["left"]: 1, wayland_client.BUTTONS["right"]: 3}
+    NAMES = {code: name for name, code in wayland_client.Keyboard.CODES.items()}
+
+    def __init__(self, session, pressed=None):
+        """pressed(), given, is called before each press of a button."""
+        self.session, self.pressed = session, pressed
+
+    def xdotool(self, *words):
+        done = self.session.run(["xdotool", *map(str, words)])
+        if done.returncode != 0:
+            report.fail(f"xdotool {' '.join(map(str, words))}: {done.stderr.strip()}")
+
+    def move(self, x, y):
+        self.xdotool("mousemove", x, y)
+
+    def button(self, code, pressed):
+        if pressed and self.pressed:
+            self.pressed()
+        self.xdotool("mousedown" if pressed else "mouseup", self.BUTTONS[code])
+
+    def key(self, code, pressed):
+        self.xdotool("keydown" if pressed else "keyup", self.NAMES[code])
+
+
+class Openbox(Desktop):
+    """An X server of the test's own (Xvfb) with openbox, the game the
+    test's own client; its windows from the window manager's list, bottom
+    to top (_NET_CLIENT_LIST_STACKING), input through the X server. Besides
+    the keys of every desktop's windows, each has what only X11 tells: id,
+    active (the window manager's active window, where focused is the
+    keyboard's focus), state (_NET_WM_STATE's atoms) and transient_for (the
+    id of WM_TRANSIENT_FOR, or None). A window manager tells no one of a
+    move: it is the program's request for it, heard on the root window
+    (move_requests)."""
+
+    name, log = "openbox", "openbox"
+
+    def __init__(self, screen=(1024, 768)):
+        super().__init__(None, screen)
+
+    def start(self, session):
+        self.session, self.processes = session, []
+        self.x = session.start(XServer("%dx%dx24" % tuple(self.screen)))
+        session.start(WindowManager())
+        self.env = session.env
+        self.asked = 0  # the move requests heard before the last press
+        self.pointer = self.keyboard = XInput(session, pressed=self.pressing)
+        # What the root window hears: the program's requests to the window
+        # manager (a move). A property of the test's own set on it, once
+        # heard, shows that xev listens.
+        self.spawn("root-events", ["xev", "-root", "-event", "substructure", "-event", "property"])
+        session.wait_for(lambda: session.run(["xprop", "-root", "-f", "_TEST_LISTENING", "8s", "-set",
+                                              "_TEST_LISTENING", "yes"]) and "_TEST_LISTENING" in self.heard(),
+                         "xev does not listen to the root window")
+
+    def spawn(self, name, argv, **options):
+        process = self.session.spawn(name, argv, **options)
+        self.processes.append(process)
+        return process
+
+    def heard(self):
+        return read(self.session.log("root-events.log"))
+
+    def move_requests(self):
+        """How many moves (_NET_WM_MOVERESIZE) were asked of the window
+        manager so far."""
+        return self.heard().count("_NET_WM_MOVERESIZE")
+
+    def pressing(self):
+        self.asked = self.move_requests()
+
+    def out(self, *command):
+        return self.session.run(list(command)).stdout
+
+    def windows(self):
+        root = self.out("xprop", "-root", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW")
+        ids = lambda name: [int(w, 16) for line in root.splitlines() if line.startswith(name + "(")
+                            for w in line.split("#", 1)[1].replace(",", " ").split()]
+        active = (ids("_NET_ACTIVE_WINDOW") or [None])[0]
+        focus = int(self.out("xdotool", "getwindowfocus").strip() or 0)
+        out = []
+        for wid in ids("_NET_CLIENT_LIST_STACKING"):
+            info = self.out("xwininfo", "-id", str(wid))
+            if "Absolute upper-left X:" not in info:
+                continue  # gone meanwhile
+            value = lambda key: int(info.split(key, 1)[1].split()[0])
+            props = self.out("xprop", "-id", str(wid), "WM_TRANSIENT_FOR", "_NET_WM_STATE")
+            transient = [line.split()[-1] for line in props.splitlines()
+                         if line.startswith("WM_TRANSIENT_FOR(") and "window id" in line]
+            state = [line.split("=", 1)[1].replace(",", " ").split() for line in props.splitlines()
+                     if line.startswith("_NET_WM_STATE(") and "=" in line]
+            state = set(state[0]) if state else set()
+            out.append({"id": wid, "title": self.out("xdotool", "getwindowname", str(wid)).rstrip("\n"),
+                        "x": value("Absolute upper-left X:"), "y": value("Absolute upper-left Y:"),
+                        "w": value("Width:"), "h": value("Height:"), "focused": wid == focus,
+                        "active": wid == active, "attention": "_NET_WM_STATE_DEMANDS_ATTENTION" in state,
+                        "moving": False, "state": state,
+                        "transient_for": int(transient[0], 16) if transient else None})
+        return out
+
+    def activate(self, window):
+        """Asks the window manager to make the window the active one, as a
+        pager does."""
+        self.session.run(["xdotool", "windowactivate", "--sync", str(window["id"])])
+
+    def screenshot(self, path):
+        self.session.run(["import", "-window", "root", path])
+
+    def wait_moving(self, find, x, y):
+        """Once the program has asked the window manager for the move, since
+        the press at (x, y)."""
+        self.session.wait_for(lambda: self.move_requests() > self.asked,
+                              f"the press at {x},{y} asked for no move")
+        return find()
+
+    def follow(self, find, to, x, y):
+        """openbox moves the window at a motion of the pointer, from where
+        the pointer was when the request came, which a slow build (the
+        sanitizers) sends late: the pointer goes a pixel aside and back, as
+        a hand would, until the window has caught up."""
+
+        def caught_up():
+            window = find()
+            if window and (window["x"], window["y"]) == tuple(to):
+                return True
+            self.pointer.move(x + 1, y)
+            self.pointer.move(x, y)
+            return False
+
+        self.session.wait_or_none(caught_up)
 
 
 class Sway(Desktop):
@@ -278,7 +417,7 @@ class Sway(Desktop):
                            XDG_SESSION_TYPE="wayland")
         session.env.pop("DISPLAY", None)
         self.env = session.env
-        self.wl = wayland_client.Connection(self.env)
+        self.wl = wayland_client.Connection(self.env, idle=go_on)
         # The seat has its pointer and keyboard for the whole test: a client
         # binds them when the seat gains them, and a press sent on a device
         # that has just appeared would be lost.
@@ -537,8 +676,7 @@ class GnomeShell(Desktop):
         body = self.notification_body
         shown = f"""(t => t._banner && t._notification.{body}.includes(%s)
                     && t._notificationState === 2 /* State.SHOWN */)(Main.messageTray)"""
-        if not self.session.wait_for(lambda: self.eval(shown % json.dumps(window["title"])), "",
-                                     on_timeout=lambda message: None):
+        if not self.session.wait_or_none(lambda: self.eval(shown % json.dumps(window["title"]))):
             return None
         x, y, w, h = self.eval("""(() => { const b = Main.messageTray._bannerBin;
             const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();
