@@ -180,8 +180,8 @@ class Play:
         # then it keeps the pointer, and a press elsewhere is its own (mutter
         # 48 ends it some frames after the window's last step, and the next
         # drag's press was lost).
-        self.until(lambda: f"the {kind} window is still being moved after the release: {self.desktop.windows()}",
-                   lambda: not self.find(kind).get("moving"))
+        self.wait_for(lambda: not self.find(kind).get("moving"),
+                      lambda: f"the {kind} window is still being moved after the release: {self.desktop.windows()}")
 
     # The game's start and end.
 
