@@ -628,6 +628,17 @@ class OnX11:
         return None
 
     def press(self, *names):
+        if names == ("space",):
+            # A button acts at the key's release, and a hand holds the key
+            # until Orca has echoed it. Qt waits up to 100 ms for Orca to
+            # take a key first; under load Orca 48 takes the press after
+            # the release has opened a window, and the echo then stops what
+            # it says of that window (About's card, cut at once).
+            said = len(self.listener.new())
+            keys(self.s, "space", command="keydown")
+            self.listener.wait_or_none(lambda new: len(new) > said, timeout=1)
+            keys(self.s, "space", command="keyup")
+            return
         keys(self.s, *names, delay=KEYS)
 
     def failed(self):

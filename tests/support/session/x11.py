@@ -111,11 +111,12 @@ def cyrillic_keys(session):
         report.fail("xkbcomp: the keyboard map not loaded: " + loaded.stderr.strip())
 
 
-def keys(session, *names, delay=60, env=None):
-    """Presses the keys on the X server, one after the other ("alt+Down")."""
-    done = session.run(["xdotool", "key", "--delay", str(delay)] + list(names), env=env)
+def keys(session, *names, delay=60, env=None, command="key"):
+    """Presses the keys on the X server, one after the other ("alt+Down");
+    or, with command "keydown" or "keyup", only presses or releases them."""
+    done = session.run(["xdotool", command, "--delay", str(delay)] + list(names), env=env)
     if done.returncode != 0:
-        report.fail("xdotool key %s: %s" % (" ".join(names), done.stderr.strip()))
+        report.fail("xdotool %s %s: %s" % (command, " ".join(names), done.stderr.strip()))
 
 
 def type_text(session, text, delay=60, env=None):
