@@ -53,7 +53,7 @@ from session.atspi import Reader  # noqa: E402
 from session.buses import AccessibilityBus, SessionBus  # noqa: E402
 from session.facts import Layout, winning_path  # noqa: E402
 from session.game import Game  # noqa: E402
-from session.hearing import (blocks, entry_text, heard_at_all, heard_in_order, heard_once,  # noqa: E402
+from session.hearing import (KEY_ECHO, blocks, entry_text, heard_at_all, heard_in_order, heard_once,  # noqa: E402
                              heard_words, is_heard, no_selection_spoken, occurrences,
                              spoken_words, words)
 from session.orca import Orca, orca_release, russian_locale  # noqa: E402
@@ -574,7 +574,12 @@ def play_winning_game(s, player, reader, game, speech):
             typed(move[1])
         mark = len(player.listener.new())
         tabs(2)
-        player.listener.turn(" ".join(pressed_keys), until=lambda said: is_heard(said[mark:], button))
+        # Typed at this pace, Orca may echo the last keys after it has
+        # named the button, and the echo then cancels the name before it is
+        # said: the turn also ends once both Tabs are echoed.
+        tab = words(KEY_ECHO["Tab"])
+        player.listener.turn(" ".join(pressed_keys), until=lambda said: is_heard(said[mark:], button)
+                             or sum(words(u) == tab for u, _ in said[mark:]) >= 2)
         pressed_keys.append("space")
         place = reader.place()
         said, added = pressed(player, reader, button, "Space (%s: %s)" % (button, " / ".join(move)))

@@ -48,7 +48,7 @@ def is_heard(said, text):
 
 # What Orca says of the key pressed (its key echo), and the role it names an
 # announcement by: neither comes between a press and its answer.
-KEY_ECHO = {"space": "пробел"}
+KEY_ECHO = {"space": "пробел", "Tab": "табуляция"}
 ANNOUNCEMENT = "уведомление"
 
 
