@@ -18,8 +18,12 @@ class SessionBus(Piece):
     def start(self, session):
         read, write = os.pipe()
         kind = ["--config-file=" + self.config] if self.config else ["--session"]
-        self.process = session.spawn("dbus-daemon", ["dbus-daemon", "--nofork", "--print-address=%d" % write]
-                                     + kind, pass_fds=(write,), as_user=self.as_user)
+        # Its socket in the session's runtime directory, which goes with the
+        # session, rather than in /tmp (the standard configuration's), where
+        # a daemon killed outright (a test ended by its timeout) leaves it.
+        where = "--address=unix:dir=" + session.env["XDG_RUNTIME_DIR"]
+        self.process = session.spawn("dbus-daemon", ["dbus-daemon", "--nofork", "--print-address=%d" % write,
+                                                     where] + kind, pass_fds=(write,), as_user=self.as_user)
         self.processes = [self.process]
         os.close(write)
         with os.fdopen(read, "rb") as told:

@@ -49,15 +49,22 @@ def die_with_parent():
 
 # The test as the first process of a PID namespace, with a /proc and a /tmp
 # of its own: what anything of the test leaves in /tmp (an X server's lock
-# and socket) goes with the namespace, however the test ends (killed
-# outright, it removes nothing). Not where the checkout or the build lies
-# in /tmp, which the test's own would hide.
+# and socket, the accessibility bus's socket) goes with the namespace,
+# however the test ends (killed outright, it removes nothing). What the test
+# needs of the machine's /tmp (the checkout, the build, a path it is given,
+# where they lie there) is bound into its own from the one opened before.
+def _in_tmp(path):
+    return path.startswith("/tmp/") and path.split("/")[2]
+
+
+_KEPT = sorted({name for name in map(_in_tmp, [os.path.realpath(p) for p in [__file__, os.getcwd()]
+                                               + [a for a in sys.argv if os.path.exists(a)]]) if name})
 _UNSHARE = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + (
-    [] if os.getuid() == 0 else ["--user", "--map-current-user"])
-_OWN_TMP = not any(path == "/tmp" or path.startswith("/tmp/")
-                   for path in (os.path.realpath(__file__), os.path.realpath(os.getcwd())))
-if _OWN_TMP:
-    _UNSHARE += ["sh", "-c", 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "sh"]
+    [] if os.getuid() == 0 else ["--user", "--map-current-user"]) + [
+    "sh", "-c", 'exec 3</tmp && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125; n=$1; shift; '
+    'while [ "$n" -gt 0 ]; do mkdir "/tmp/$1" && '
+    'mount --no-canonicalize --bind "/proc/self/fd/3/$1" "/tmp/$1" || exit 125; shift; n=$((n - 1)); done; '
+    'exec "$@" 3<&-', "sh", str(len(_KEPT))] + _KEPT
 
 
 def why_no_namespace():
@@ -85,8 +92,7 @@ def isolate():
               " parent-death signal)" % refused, flush=True)
         return
     unshare = _UNSHARE
-    if _OWN_TMP:
-        os.environ[ISOLATED] = "own /tmp"
+    os.environ[ISOLATED] = "own /tmp"
     # unshare passes no signal on to the test: this process stays, and
     # passes them on to the test alone (which then ends its session). Not to
     # unshare's process group: a child the test has forked and not yet
