@@ -53,6 +53,12 @@ root_results() {
 if [ -z "$run_here" ]; then root_results; exit; fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Qt makes a runtime directory of its own in /tmp where none is set (a text
+# console, ssh, an empty environment); the tests' is in the build tree.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -p -m 0700 build/runtime
+    export XDG_RUNTIME_DIR=$PWD/build/runtime
+fi
 
 # The benchmarks and the developers' tools are built too, so that they keep
 # compiling, though no test runs them.

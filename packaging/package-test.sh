@@ -30,8 +30,14 @@ command -v dh >/dev/null || missing+=(debhelper)
 command -v lintian >/dev/null || missing+=(lintian)
 ((${#missing[@]} == 0)) ||
     skip "no ${missing[*]} to build and check the Debian package (tools/setup.sh installs them as root)"
-work=$(mktemp -d)
+# The build's scratch in the build tree, and what lintian and the build
+# write to a temporary directory there too: a run killed outright (by its
+# timeout) leaves nothing in /tmp.
+mkdir -p "$(dirname "$out")"
+work=$(mktemp -d "$(dirname "$out")/package-work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 tree=$work/vintobolt-$version
 bash "$src/tests/support/copy_checkout.sh" "$src" "$tree"
 
