@@ -115,10 +115,12 @@ class Player:
         # only; then the key's echo alone, or an item).
         opened = self.keys("alt+Down", what="Alt+Down (%s)" % item,
                            until=lambda said: is_heard(said, "список") or (ORCA >= 48 and len(said) > 1))
-        down = items.index(item) + 1
-        first = self.keys("Down", until=item if down == 1 else None)
-        if down > 1:
-            self.keys(*["Down"] * (down - 1), until=item)
+        # Down by Down, each item listened to before the next key, as a
+        # player looks for one: Orca 48, behind on its events under load,
+        # cancelled the item it came to for the news of those it had passed.
+        first = self.keys("Down", until=items[0])
+        for passed in items[1:items.index(item) + 1]:
+            self.keys("Down", until=passed)
         picked = self.keys("Return", what="Enter (%s)" % item, until=item)
         heard_at_all(picked, selector + " редактируемое поле со списком", "Enter (%s)" % item)
         found = len(occurrences(heard_words(picked), words(item)))
