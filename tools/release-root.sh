@@ -6,7 +6,8 @@
 # The root is kept in ${XDG_CACHE_HOME:-~/.cache}/vintobolt/suite-debian-N
 # for the next runs of any checkout, and made anew once it is a week old.
 # Making it, refreshing it and installing into it hold its lock alone; runs
-# share the lock, so several checkouts can test in it at once.
+# share the lock, so several checkouts test in it at once, and a run waits
+# for another only where the root must be made or installed into.
 #
 # The run sees a copy of the checkout (what a commit would hold, as a git
 # repository of its own) in build/debian-N/vintobolt of this checkout, so
@@ -44,10 +45,13 @@ mkdir -p "$cache"
 exec {lock}>"$root.lock"
 seconds() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }'; }
 
-# Makes the root anew when it is missing or a week old, and installs what
-# the tests need; with the lock held alone.
-flock "$lock"
-if [ ! -f "$root/.fresh" ] || [ -n "$(find "$root/.fresh" -mtime +7)" ]; then
+# Makes the root anew when it is missing or a week old, with the lock held
+# alone (once the runs in it have ended); a run that finds it fresh keeps
+# the lock shared, and waits for no other checkout's run.
+stale() { [ ! -f "$root/.fresh" ] || [ -n "$(find "$root/.fresh" -mtime +7)" ]; }
+flock -s "$lock"
+stale && flock -x "$lock"
+if stale; then
     start=$EPOCHREALTIME
     rm -rf "$root" "$root.new"
     if ! mmdebstrap --variant=apt --include=git,ca-certificates,locales "$suite" "$root.new" \
@@ -91,15 +95,21 @@ git -C "$copy" init -q
 git -C "$copy" add -A
 git -C "$copy" -c user.name=test -c user.email=test@invalid commit -q --allow-empty -m "the checkout as it is"
 
-# Installs what is missing (the set-up the tests' own run does too; alone,
-# since apt allows one at a time), then tests with the lock shared.
-start=$EPOCHREALTIME
-in_root "$work" bash /work/vintobolt/tools/setup.sh test >"$work/setup.log" 2>&1 || {
-    tail -n 20 "$work/setup.log" >&2
-    echo "Debian $release: tools/setup.sh test failed in its root (its log: $work/setup.log)" >&2
-    exit 1
-}
-grep -q '^Installing:' "$work/setup.log" && echo "Debian $release: set up in $(seconds "$start") s"
+# Installs what is missing, with the lock held alone (apt allows one at a
+# time, and no run is to see a half-made install); tools/setup.sh run as
+# another user only says whether anything is, so a run that finds all there
+# keeps the lock shared. Then tests with the lock shared.
+if ! in_root "$work" setpriv --reuid=65534 --regid=65534 --clear-groups \
+        bash /work/vintobolt/tools/setup.sh test >/dev/null 2>&1; then
+    flock -x "$lock"
+    start=$EPOCHREALTIME
+    in_root "$work" bash /work/vintobolt/tools/setup.sh test >"$work/setup.log" 2>&1 || {
+        tail -n 20 "$work/setup.log" >&2
+        echo "Debian $release: tools/setup.sh test failed in its root (its log: $work/setup.log)" >&2
+        exit 1
+    }
+    grep -q '^Installing:' "$work/setup.log" && echo "Debian $release: set up in $(seconds "$start") s"
+fi
 flock -s "$lock"
 echo "Debian $release: in its root; the build and the logs are in $copy/build"
 in_root "$work" bash -c 'cd /work/vintobolt && exec "$@"' - "$@"
