@@ -3,21 +3,24 @@ the processes it starts and their end.
 
 Every process of the test ends with it, however it ends (its steps done, a
 failure, Ctrl+C, SIGTERM, a ctest timeout that kills it outright):
-- as root, the test runs as the first process of a PID namespace of its own
-  (unshare --pid --fork --mount-proc --kill-child): when it ends, the kernel
-  ends everything in the namespace, also what runs as another user; and
+- as root (or in a user namespace), the test runs as the first process of a
+  PID namespace of its own, with a /tmp of its own (unshare --pid --fork
+  --mount-proc --kill-child): when it ends, the kernel ends everything in
+  the namespace, also what runs as another user, and its /tmp goes; and
   programs that look for others of their kind (Orca, once per user) see only
   the test's own;
-- otherwise the test is its processes' subreaper, and each process it starts
-  gets SIGKILL when the test ends (PR_SET_PDEATHSIG);
+- where no namespace can be made (a chroot whose root is no mount point),
+  the test is its processes' subreaper, and each process it starts gets
+  SIGKILL when the test ends (PR_SET_PDEATHSIG);
 - at its end the test stops its pieces, last started first (TERM, then KILL
   after five seconds), then kills whatever is left below it.
 
 The logs go to a directory of the build tree given by the test (--logs), kept
 after the run, so that a failure can be read there; homes, settings and
-sockets go to a scratch directory beside it, removed at the end (or, after a
-test killed outright, at the next run of that test): nothing of a run is left
-outside the build tree."""
+sockets go to a scratch directory in the test's own /tmp, or without a
+namespace beside the logs, removed at the end (or, after a test killed
+outright, at the next run of that test): nothing of a run is left outside
+the build tree."""
 import ctypes
 import os
 import select
@@ -59,18 +62,28 @@ def _in_tmp(path):
 
 _KEPT = sorted({name for name in map(_in_tmp, [os.path.realpath(p) for p in [__file__, os.getcwd()]
                                                + [a for a in sys.argv if os.path.exists(a)]]) if name})
+# The machine's /tmp opened (fd 3), a tmpfs mounted over it, and each kept
+# name bound back from the one opened (the kept names' count, then the names,
+# then the command).
+_OWN_TMP = """
+exec 3</tmp && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125
+n=$1; shift
+while [ "$n" -gt 0 ]; do
+    mkdir "/tmp/$1" && mount --no-canonicalize --bind "/proc/self/fd/3/$1" "/tmp/$1" || exit 125
+    shift; n=$((n - 1))
+done
+exec "$@" 3<&-
+"""
 _UNSHARE = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] + (
     [] if os.getuid() == 0 else ["--user", "--map-current-user"]) + [
-    "sh", "-c", 'exec 3</tmp && mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 125; n=$1; shift; '
-    'while [ "$n" -gt 0 ]; do mkdir "/tmp/$1" && '
-    'mount --no-canonicalize --bind "/proc/self/fd/3/$1" "/tmp/$1" || exit 125; shift; n=$((n - 1)); done; '
-    'exec "$@" 3<&-', "sh", str(len(_KEPT))] + _KEPT
+    "sh", "-c", _OWN_TMP, "sh", str(len(_KEPT))] + _KEPT
 
 
 def why_no_namespace():
     """Why the test cannot have a namespace of its own here, or None where it
-    can: not root, and the system allows no user namespace; or a root that
-    is no mount point (a chroot), whose mounts could not be kept private."""
+    can: not root, and the system allows no user namespace; a root that is
+    no mount point (a chroot), whose mounts could not be kept private; or no
+    tmpfs to be mounted on /tmp."""
     tried = subprocess.run(_UNSHARE + ["true"], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if tried.returncode == 0:
@@ -91,7 +104,6 @@ def isolate():
         print("(no PID namespace of its own: %s; what the test starts is ended by its"
               " parent-death signal)" % refused, flush=True)
         return
-    unshare = _UNSHARE
     os.environ[ISOLATED] = "own /tmp"
     # unshare passes no signal on to the test: this process stays, and
     # passes them on to the test alone (which then ends its session). Not to
@@ -104,7 +116,7 @@ def isolate():
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, lambda number, frame: asked.append(number))
     sys.stdout.flush()
-    inner = subprocess.Popen(unshare + [sys.executable] + sys.argv, start_new_session=True,
+    inner = subprocess.Popen(_UNSHARE + [sys.executable] + sys.argv, start_new_session=True,
                              preexec_fn=die_with_parent)
     while inner.poll() is None:
         # The test is unshare's one child, once unshare has forked it.
